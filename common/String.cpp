@@ -1,0 +1,242 @@
+// vString: construction, copies, equality, concatenation, slicing, code
+// points, trimming and case mapping.
+#include "String.h"
+
+#include <cstring>
+#include <ostream>
+#include <utility>
+
+#include "../platform/android_log.h"
+#include "../platform/string_util.h"
+#include "../platform/utf_convert.h"
+#include "Utf16.h"
+
+namespace velto {
+
+using platform::string16;
+
+namespace {
+
+// Number of bytes before the first zero byte.
+uint32_t Utf8Length(const char* utf8) { return static_cast<uint32_t>(std::strlen(utf8)); }
+
+void AppendCodePoint(uint32_t codePoint, string16* units) {
+  if (internal::IsSupplementary(codePoint)) {
+    units->push_back(internal::HighSurrogateOf(codePoint));
+    units->push_back(internal::LowSurrogateOf(codePoint));
+  } else {
+    units->push_back(static_cast<unsigned short>(codePoint));
+  }
+}
+
+// Maps the units from `from` to `to` (inclusive) by adding `delta`.
+void MapAsciiRange(string16* units, unsigned short from, unsigned short to, int delta) {
+  for (auto& unit : *units) {
+    if (unit >= from && unit <= to) unit = static_cast<unsigned short>(unit + delta);
+  }
+}
+
+constexpr int kAsciiCaseDistance = 'a' - 'A';
+
+}  // namespace
+
+vString::vString() noexcept = default;
+
+vString::vString(string16&& units) noexcept : units_(std::move(units)) {}
+
+vString::vString(const char* utf8, uint32_t length) {
+  if (length == npos) length = Utf8Length(utf8);
+  // Ill-formed input is substituted, never reported: the result is the text.
+  platform::UTF8ToUTF16(utf8, length, &units_);
+}
+
+vString::vString(const unsigned short* utf16, uint32_t length) {
+  if (length == npos) {
+    units_.append(utf16, platform::c16len(utf16));
+  } else {
+    units_.append(utf16, length);
+  }
+}
+
+vString::vString(const unsigned int* utf32, uint32_t length) {
+  units_.reserve(length == npos ? 1 : length);
+  for (uint32_t i = 0; i < length && utf32[i] != 0; ++i) {
+    const uint32_t value = utf32[i];
+    if (!internal::IsScalarValue(value)) {
+      units_ = platform::EmptyString16();
+      platform::AndroidLogPrint(platform::ANDROID_LOG_ERROR, "common/String (80) ",
+                                "Cannot convert UTF-32 string to UTF-16. Failed at UTF-32 "
+                                "character:%d",
+                                static_cast<int>(value));
+      return;
+    }
+    AppendCodePoint(value, &units_);
+  }
+}
+
+vString::vString(std::u16string_view utf16) {
+  units_.resize(utf16.size());
+  for (std::size_t i = 0; i < utf16.size(); ++i) units_[i] = utf16[i];
+}
+
+vString::vString(const vString& other) = default;
+vString::vString(vString&& other) noexcept : units_(std::move(other.units_)) {
+  other.units_.clear();
+}
+vString& vString::operator=(const vString& other) = default;
+vString& vString::operator=(vString&& other) noexcept {
+  if (this != &other) {
+    units_ = std::move(other.units_);
+    other.units_.clear();
+  }
+  return *this;
+}
+vString::~vString() = default;
+
+std::u16string_view vString::view() const noexcept {
+  const unsigned short* units = units_.data();
+  // Both are 16-bit unsigned; the barrier keeps the optimiser from relying
+  // on the two types never aliasing, as ICU does for the same cast.
+  asm volatile("" : : "r"(units) : "memory");
+  return std::u16string_view(reinterpret_cast<const char16_t*>(units), units_.size());
+}
+
+std::u16string vString::toU16String() const { return std::u16string(view()); }
+
+std::string vString::toUTF8() const { return platform::UTF16ToUTF8(units_); }
+
+bool vString::operator==(const vString& other) const {
+  return units_.size() == other.units_.size() &&
+         platform::c16memcmp(units_.data(), other.units_.data(), units_.size()) == 0;
+}
+
+bool vString::operator==(const unsigned short* utf16) const {
+  return platform::c16len(utf16) == units_.size() &&
+         platform::c16memcmp(units_.data(), utf16, units_.size()) == 0;
+}
+
+bool vString::operator==(const uint32_t& codePoint) const {
+  if (!internal::IsSupplementary(codePoint)) {
+    return units_.size() == 1 && units_[0] == codePoint;
+  }
+  return units_.size() == 2 && units_[0] == internal::HighSurrogateOf(codePoint) &&
+         units_[1] == internal::LowSurrogateOf(codePoint);
+}
+
+vString& vString::append(const vString& other) {
+  // basic_string::append copes with appending a string to itself.
+  units_.append(other.units_);
+  return *this;
+}
+
+vString& vString::append(const unsigned short* utf16) {
+  units_.append(utf16, platform::c16len(utf16));
+  return *this;
+}
+
+vString vString::operator+(const vString& other) const {
+  string16 sum;
+  sum.reserve(units_.size() + other.units_.size());
+  sum.append(units_).append(other.units_);
+  return vString(std::move(sum));
+}
+
+vString vString::operator+(const unsigned short* utf16) const {
+  const std::size_t extra = platform::c16len(utf16);
+  string16 sum;
+  sum.reserve(units_.size() + extra);
+  sum.append(units_).append(utf16, extra);
+  return vString(std::move(sum));
+}
+
+vString& vString::remove(uint32_t start, uint32_t count) {
+  if (start > units_.size()) return *this;
+  // erase clamps the count to the end, npos and 32-bit overflow included.
+  units_.erase(start, count);
+  return *this;
+}
+
+vString vString::substring(uint32_t start, uint32_t count) const {
+  // A start beyond the end gives an empty value instead of the platform
+  // string's out-of-range failure.
+  if (start > units_.size()) return vString();
+  return vString(string16(units_, start, count));
+}
+
+vString vString::left(uint32_t count) const { return substring(0, count); }
+
+vString vString::right(uint32_t count) const {
+  // A count beyond the length gives the whole text.
+  if (count >= units_.size()) return *this;
+  return substring(length() - count, npos);
+}
+
+bool vString::char32At(uint32_t* position, uint32_t* codePoint) const {
+  const uint32_t i = *position;
+  const uint32_t n = length();
+  if (i >= n) {
+    *position = npos;
+    return false;
+  }
+  const uint32_t unit = units_[i];
+  if (!internal::IsSurrogate(unit)) {
+    *codePoint = unit;
+    return true;
+  }
+  if (internal::IsHighSurrogate(unit) && i + 1 < n && internal::IsLowSurrogate(units_[i + 1])) {
+    *codePoint = internal::CombineSurrogates(unit, units_[i + 1]);
+    *position = i + 1;
+    return true;
+  }
+  *position = npos;
+  return false;
+}
+
+bool vString::has2CodePointUTF16Character(const unsigned short* utf16) const {
+  for (; *utf16 != 0; ++utf16) {
+    if (internal::IsSurrogate(*utf16)) return true;
+  }
+  return false;
+}
+
+void vString::trimWhiteSpace() {
+  string16 trimmed;
+  platform::TrimWhitespace(units_, platform::TRIM_ALL, &trimmed);
+  units_ = std::move(trimmed);
+}
+
+vString& vString::toLower() {
+  MapAsciiRange(&units_, 'A', 'Z', kAsciiCaseDistance);
+  return *this;
+}
+
+vString& vString::toUpper() {
+  MapAsciiRange(&units_, 'a', 'z', -kAsciiCaseDistance);
+  return *this;
+}
+
+vString vString::toLowerCase() const {
+  vString copy(*this);
+  copy.toLower();
+  return copy;
+}
+
+vString vString::toUpperCase() const {
+  vString copy(*this);
+  copy.toUpper();
+  return copy;
+}
+
+bool operator<(const vString& a, const vString& b) noexcept {
+  const uint32_t common = a.length() < b.length() ? a.length() : b.length();
+  const int order = platform::c16memcmp(a.data(), b.data(), common);
+  return order != 0 ? order < 0 : a.length() < b.length();
+}
+
+std::ostream& operator<<(std::ostream& out, const vString& value) {
+  return out << value.toUTF8();
+}
+
+void PrintTo(const vString& value, std::ostream* out) { *out << '"' << value.toUTF8() << '"'; }
+
+}  // namespace velto

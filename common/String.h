@@ -1,0 +1,341 @@
+// velto::vString: the library's value type for Unicode text.
+//
+//   velto::vString s("naïve café", velto::vString::npos);   // from UTF-8
+//   uint32_t at = s.indexOf(U'é');                            // a code unit index
+//   std::vector<velto::vString> words = s.split(U' ', false);
+//   std::string back = s.toUTF8();
+//
+// Units: every position, length and count is a number of UTF-16 code units,
+// counted from 0. npos (0xFFFFFFFF) means "not found" as a result, "to the
+// end" as a count, and "up to the terminating zero" as a constructor length.
+// Text need not be well-formed UTF-16: unpaired surrogates and zero units are
+// held and copied like any other unit. The library never throws; failures are
+// answered with false, npos, an empty value or 0.
+#ifndef VELTO_COMMON_STRING_H_
+#define VELTO_COMMON_STRING_H_
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../platform/string16.h"
+#include "Export.h"
+
+namespace velto {
+
+class vStringIterator;
+
+class VELTO_EXPORT vString {
+ public:
+  // No position; as a count, everything to the end; as a constructor length,
+  // everything up to the terminating zero element.
+  static constexpr uint32_t npos = 0xFFFFFFFFu;
+
+  // ---- Construction, copy and lifetime ----------------------------------
+
+  // An empty value.
+  vString() noexcept;
+
+  // Converts `length` bytes of UTF-8 at `utf8` (npos: up to the first zero
+  // byte). With an explicit length, zero bytes inside it are kept. Each
+  // maximal ill-formed subsequence becomes U+FFFD; nothing is reported.
+  explicit vString(const char* utf8, uint32_t length = npos);
+
+  // Copies `length` UTF-16 units at `utf16` (npos: up to the first zero
+  // unit) without examining them.
+  explicit vString(const unsigned short* utf16, uint32_t length = npos);
+
+  // Encodes the code points at `utf32`: `length` of them, or fewer when a
+  // zero element comes first (npos: up to the zero element). An element that
+  // is not a Unicode scalar value leaves the value empty and writes one line
+  // to the log; nothing after it is read.
+  explicit vString(const unsigned int* utf32, uint32_t length = npos);
+
+  // Copies the units of a standard UTF-16 string or view.
+  explicit vString(std::u16string_view utf16);
+
+  vString(const vString& other);
+  // Leaves `other` empty and usable.
+  vString(vString&& other) noexcept;
+  vString& operator=(const vString& other);
+  // Leaves `other` empty and usable.
+  vString& operator=(vString&& other) noexcept;
+  ~vString();
+
+  // ---- Reading and converting --------------------------------------------
+
+  // The code unit at `position`, which must be below length().
+  unsigned short operator[](uint32_t position) const { return units_[position]; }
+
+  // The number of code units.
+  uint32_t length() const noexcept { return static_cast<uint32_t>(units_.size()); }
+
+  // The units, not NUL-terminated in general; valid until the value changes.
+  const unsigned short* data() const noexcept { return units_.data(); }
+
+  // The units as a standard view; valid until the value changes.
+  std::u16string_view view() const noexcept;
+
+  // A copy of the units as a standard UTF-16 string.
+  std::u16string toU16String() const;
+
+  // True when the value has no code units.
+  bool isEmpty() const { return units_.empty(); }
+
+  // The text as UTF-8; each unpaired surrogate becomes U+FFFD (EF BF BD).
+  std::string toUTF8() const;
+
+  // ---- Equality ------------------------------------------------------------
+
+  // Same length and same units.
+  bool operator==(const vString& other) const;
+  // The units of the NUL-terminated array `utf16`, before its zero unit, are
+  // exactly this value's units. A value holding a zero unit equals no array.
+  bool operator==(const unsigned short* utf16) const;
+  // This value is exactly the UTF-16 encoding of `codePoint` (one unit below
+  // U+10000, a surrogate pair from there on). No scalar-value test is made.
+  bool operator==(const uint32_t& codePoint) const;
+  bool operator!=(const vString& other) const { return !(*this == other); }
+  bool operator!=(const unsigned short* utf16) const { return !(*this == utf16); }
+  bool operator!=(const uint32_t& codePoint) const { return !(*this == codePoint); }
+
+  // ---- Concatenation ------------------------------------------------------
+
+  // Appends the units of `other`; a value appended to itself doubles.
+  vString& append(const vString& other);
+  // Appends the units of the NUL-terminated array `utf16` before its zero.
+  vString& append(const unsigned short* utf16);
+  vString& operator+=(const vString& other) { return append(other); }
+  vString& operator+=(const unsigned short* utf16) { return append(utf16); }
+  // A new value: this value's units followed by the argument's.
+  vString operator+(const vString& other) const;
+  vString operator+(const unsigned short* utf16) const;
+
+  // ---- Editing and slicing --------------------------------------------------
+
+  // Removes up to `count` units from `start` (npos: to the end). A start
+  // beyond the length changes nothing.
+  vString& remove(uint32_t start, uint32_t count);
+
+  // Up to `count` units from `start` (npos: to the end). A start beyond the
+  // length gives an empty value.
+  vString substring(uint32_t start, uint32_t count = npos) const;
+  // The first `count` units, or the whole text when `count` is at least the
+  // length.
+  vString left(uint32_t count) const;
+  // The last `count` units; a count beyond the length gives the whole text.
+  vString right(uint32_t count) const;
+
+  // ---- Code points and surrogates -----------------------------------------
+
+  // Decodes the code point that starts at `*position`. On success stores it
+  // in `*codePoint`, moves `*position` to the code point's last unit (one
+  // further for a surrogate pair) and returns true. A low surrogate, or a
+  // high surrogate not followed by a low one, fails: `*position` becomes npos
+  // and `*codePoint` is left alone. A position at or past the length fails
+  // the same way, without reading.
+  bool char32At(uint32_t* position, uint32_t* codePoint) const;
+
+  // True when the NUL-terminated array `utf16` holds a surrogate unit (high
+  // or low, paired or not) before its zero unit. This value plays no part.
+  bool has2CodePointUTF16Character(const unsigned short* utf16) const;
+
+  // ---- Trimming and case mapping ---------------------------------------------
+
+  // Removes leading and trailing Unicode White_Space; inner whitespace stays.
+  void trimWhiteSpace();
+  // Maps 'A'-'Z' to 'a'-'z' in place; every other unit is unchanged.
+  vString& toLower();
+  // Maps 'a'-'z' to 'A'-'Z' in place; every other unit is unchanged.
+  vString& toUpper();
+  // Copies with the mapping of toLower() / toUpper(); this value is unchanged.
+  vString toLowerCase() const;
+  vString toUpperCase() const;
+
+  // ---- Substring and code point search ---------------------------------------
+  //
+  // Substring searches compare code units, so a needle may match inside a
+  // surrogate pair. A code point above U+FFFF is found only where its whole
+  // pair stands; a value below U+10000 (surrogate values included) is
+  // searched as one unit.
+
+  // The first occurrence of `needle` at or after `start`, or npos. An empty
+  // needle is found at `start` when `start` is at most the length.
+  uint32_t indexOf(const vString& needle, uint32_t start = 0) const;
+  // As above with the units of a NUL-terminated array before its zero.
+  uint32_t indexOf(const unsigned short* needle, uint32_t start = 0) const;
+  // The first index at or after `start` where `codePoint` begins, or npos.
+  uint32_t indexOf(const uint32_t& codePoint, uint32_t start = 0) const;
+
+  // The last occurrence that begins at or before `start`, or npos; a start at
+  // or beyond the length covers the whole text. An empty needle is found at
+  // the smaller of `start` and the length.
+  uint32_t lastIndexOf(const vString& needle, uint32_t start = npos) const;
+  uint32_t lastIndexOf(const unsigned short* needle, uint32_t start = npos) const;
+  // A pair counts when its high unit lies at or before `start`.
+  uint32_t lastIndexOf(const uint32_t& codePoint, uint32_t start = npos) const;
+
+  // True when `codePoint` occurs somewhere in the text.
+  bool contains(const uint32_t& codePoint) const;
+  // The number of occurrences of `codePoint`.
+  uint32_t count(const uint32_t& codePoint) const;
+  // The number of non-overlapping occurrences of `needle`; 0 for an empty
+  // needle, which would otherwise be found at every position.
+  uint32_t count(const vString& needle) const;
+  uint32_t count(const unsigned short* needle) const;
+
+  // ---- Character-set search -------------------------------------------------
+  //
+  // The set's members are its code points; a member above U+FFFF is written
+  // in the set as its pair and matches only a whole pair in the text. Each
+  // search answers the index of the first unit of the code point it finds.
+
+  // The first code point at or after `start` that is in `set`; npos when
+  // there is none or `start` is not below the length. A start on the low
+  // half of a pair skips that pair.
+  uint32_t findFirstOf(const vString& set, uint32_t start = 0) const;
+  uint32_t findFirstOf(const unsigned short* set, uint32_t start = 0) const;
+  // The last code point that begins at or before `start` (npos or beyond the
+  // length: the whole text) and is in `set`.
+  uint32_t findLastOf(const vString& set, uint32_t start = npos) const;
+  uint32_t findLastOf(const unsigned short* set, uint32_t start = npos) const;
+  // The first code point at or after `start` that is not in `set`.
+  uint32_t findFirstNotOf(const vString& set, uint32_t start = 0) const;
+  uint32_t findFirstNotOf(const unsigned short* set, uint32_t start = 0) const;
+  // The last code point that ends before `start` (npos or beyond the length:
+  // the whole text) and is not in `set`.
+  uint32_t findLastNotOf(const vString& set, uint32_t start = npos) const;
+  uint32_t findLastNotOf(const unsigned short* set, uint32_t start = npos) const;
+
+  // ---- Comparison and affix tests ---------------------------------------------
+  //
+  // `caseSensitive` true compares exactly; false ignores the case of the
+  // ASCII letters only ('É' and 'é' stay different).
+
+  bool equals(const vString& other, bool caseSensitive = true) const;
+  bool equals(const unsigned short* other, bool caseSensitive = true) const;
+  // Whether the text begins (ends) with `codePoint`; a code point above
+  // U+FFFF must be a whole pair, and case plays no part for it. An empty text
+  // answers false.
+  bool startsWith(const uint32_t& codePoint, bool caseSensitive = true) const;
+  bool startsWith(const vString& prefix, bool caseSensitive = true) const;
+  bool startsWith(const unsigned short* prefix, bool caseSensitive = true) const;
+  bool endsWith(const uint32_t& codePoint, bool caseSensitive = true) const;
+  bool endsWith(const vString& suffix, bool caseSensitive = true) const;
+  bool endsWith(const unsigned short* suffix, bool caseSensitive = true) const;
+
+  // ---- Splitting and hashing ------------------------------------------------
+
+  // The pieces between occurrences of `separator`. With `keepEmptyPieces`
+  // true, n separators give n + 1 pieces; with false, empty pieces are left
+  // out (an empty text then gives no piece).
+  std::vector<vString> split(const uint32_t& separator, bool keepEmptyPieces) const;
+  // The pieces around runs of code points from `separators` (a set, not a
+  // separator string). No piece is ever empty, so `keepEmptyPieces` changes
+  // nothing here; a text of separators only gives no piece.
+  std::vector<vString> split(const unsigned short* separators, bool keepEmptyPieces) const;
+  std::vector<vString> split(const vString& separators, bool keepEmptyPieces) const;
+
+  // h = h * 131 + c over the code points c, modulo 2^32 (an unpaired
+  // surrogate enters as the iterator yields it).
+  uint32_t hashCode() const;
+
+  // ---- Number conversion ------------------------------------------------------
+  //
+  // Numbers pass through the standard streams with the process's global
+  // locale: general form, precision 6 ("%g"), decimal integers.
+  // Infinities print as "inf"/"-inf" and NaN as "nan" or "-nan".
+
+  static vString fromInt(int value);
+  static vString fromLong(long value);
+  static vString fromFloat(float value);
+  static vString fromDouble(double value);
+  // The number at the front of the text after ASCII whitespace; 0 when none
+  // can be read or it does not fit an int.
+  int toInt() const;
+  // The number at the front of the text, as the stream's extraction left it:
+  // 0 when none can be read; the type's limit for an integer out of range.
+  long toLong() const;
+  float toFloat() const;
+  double toDouble() const;
+
+  // ---- Code point iteration ----------------------------------------------------
+
+  // An iterator over a copy of the text, before its first unit. Include
+  // "StringIterator.h" to use it.
+  vStringIterator iterator() const;
+
+  // ---- Pattern matching ----------------------------------------------------------
+  //
+  // Each call compiles `pattern` anew (a trailing "/i" asks for matching
+  // without regard to case, as does `caseSensitive` false), searches once and
+  // frees the expression before returning. A pattern that does not compile
+  // is logged and answers false.
+
+  // Finds the first match in this string at or after `startIndex` (UTF-16
+  // units) and reports its start and length in UTF-16 units, or -1 and 0. A
+  // negative start finds nothing. When the pattern does not compile, the
+  // start and length are left alone.
+  bool matches(const vString& pattern, int32_t* matchStart, int32_t* matchLength,
+               bool caseSensitive, int32_t startIndex) const;
+  bool matches(const unsigned short* pattern, int32_t* matchStart, int32_t* matchLength,
+               bool caseSensitive, int32_t startIndex) const;
+  // As above, with `startIndex` and the results counted in code points of
+  // this string (UTF-32 pattern) or in bytes of this string's UTF-8 form
+  // (UTF-8 patterns). A start that is negative or beyond the text finds
+  // nothing. Failure, a bad pattern included, stores -1 and 0.
+  bool matches(const unsigned int* pattern, int32_t* matchStart, int32_t* matchLength,
+               bool caseSensitive, int32_t startIndex) const;
+  bool matches(const char* pattern, int32_t* matchStart, int32_t* matchLength,
+               bool caseSensitive, int32_t startIndex) const;
+  bool matches(const std::string& pattern, int32_t* matchStart, int32_t* matchLength,
+               bool caseSensitive, int32_t startIndex) const;
+  // Searches the UTF-8 `text` (up to its first zero byte; `textLength` is
+  // not used) instead of this string; positions are bytes of `text`.
+  bool matches(const char* text, uint32_t textLength, const std::string& pattern,
+               int32_t* matchStart, int32_t* matchLength, bool caseSensitive,
+               int32_t startIndex) const;
+
+  // True when the UTF-8 form of this string, up to its first U+0000, is not
+  // empty and matches `pattern` as a whole.
+  bool matchesCompletely(const vString& pattern, bool caseSensitive) const;
+  bool matchesCompletely(const unsigned short* pattern, bool caseSensitive) const;
+  bool matchesCompletely(const unsigned int* pattern, bool caseSensitive) const;
+  bool matchesCompletely(const char* pattern, bool caseSensitive) const;
+  bool matchesCompletely(const std::string& pattern, bool caseSensitive) const;
+  // The same test on the UTF-8 `text` up to its first zero byte (`textLength`
+  // is not used); this string is not read.
+  bool matchesCompletely(const char* text, uint32_t textLength, const char* pattern,
+                         bool caseSensitive) const;
+
+ private:
+  explicit vString(platform::string16&& units) noexcept;
+
+  platform::string16 units_;
+};
+
+// Orders by code units, as unsigned 16-bit values (not by code points).
+VELTO_EXPORT bool operator<(const vString& a, const vString& b) noexcept;
+
+// Writes the UTF-8 form.
+VELTO_EXPORT std::ostream& operator<<(std::ostream& out, const vString& value);
+
+// Prints the UTF-8 form in quotes, for test failure messages.
+VELTO_EXPORT void PrintTo(const vString& value, std::ostream* out);
+
+}  // namespace velto
+
+// Hashes the code units (not hashCode(), whose base-131 sum clusters).
+namespace std {
+template <>
+struct hash<velto::vString> {
+  std::size_t operator()(const velto::vString& value) const noexcept {
+    return std::hash<std::u16string_view>()(value.view());
+  }
+};
+}  // namespace std
+
+#endif  // VELTO_COMMON_STRING_H_

@@ -1,0 +1,68 @@
+#include "android_log.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace velto {
+namespace platform {
+
+#if !defined(__ANDROID__)
+namespace {
+
+std::atomic<AndroidLogSink> g_log_sink{nullptr};
+std::atomic<void*> g_log_sink_context{nullptr};
+
+char PriorityLetter(int priority) {
+  static const char kLetters[] = "??VDIWEF";
+  return (priority >= 0 && priority < 8) ? kLetters[priority] : '?';
+}
+
+// vsnprintf into a string of the exact size, so no message is cut short.
+std::string FormatMessage(const char* format, va_list args) {
+  va_list measure;
+  va_copy(measure, args);
+  const int needed = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (needed <= 0) return std::string();
+  std::string message(static_cast<std::size_t>(needed) + 1, '\0');
+  std::vsnprintf(&message[0], message.size(), format, args);
+  message.resize(static_cast<std::size_t>(needed));
+  return message;
+}
+
+}  // namespace
+#endif
+
+void SetAndroidLogSink(AndroidLogSink sink, void* context) {
+#if defined(__ANDROID__)
+  (void)sink;
+  (void)context;
+#else
+  g_log_sink_context.store(context);
+  g_log_sink.store(sink);
+#endif
+}
+
+int AndroidLogPrint(int priority, const char* tag, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+#if defined(__ANDROID__)
+  const int result = __android_log_vprint(priority, tag, format, args);
+  va_end(args);
+  return result;
+#else
+  const std::string message = FormatMessage(format, args);
+  va_end(args);
+  if (AndroidLogSink sink = g_log_sink.load()) {
+    sink(priority, tag, message.c_str(), g_log_sink_context.load());
+  } else {
+    std::fprintf(stderr, "%c/%s: %s\n", PriorityLetter(priority), tag, message.c_str());
+  }
+  return static_cast<int>(message.size());
+#endif
+}
+
+}  // namespace platform
+}  // namespace velto

@@ -1,0 +1,89 @@
+// The UTF-16 string type that vString stores its units in, and the small
+// helpers that go with it.
+//
+//   velto::platform::string16 s = ...;
+//   if (velto::platform::c16memcmp(a, b, n) == 0) { ... }
+//
+// Everything in velto::platform stands in for services of the host platform.
+// It is an implementation detail of the library: it may change at any time
+// and none of it is exported from the shared library.
+#ifndef VELTO_PLATFORM_STRING16_H_
+#define VELTO_PLATFORM_STRING16_H_
+
+#include <cstddef>
+#include <cstring>
+#include <cwchar>
+#include <ios>
+#include <string>
+
+namespace velto {
+namespace platform {
+
+using char16 = unsigned short;
+
+// Character traits for unsigned 16-bit code units. The standard only
+// provides traits for the character types, and some standard libraries
+// (libc++) refuse std::char_traits<unsigned short>.
+struct string16_char_traits {
+  using char_type = char16;
+  using int_type = int;
+  using off_type = std::streamoff;
+  using pos_type = std::streampos;
+  using state_type = std::mbstate_t;
+
+  static constexpr void assign(char_type& dst, const char_type& src) noexcept { dst = src; }
+  static constexpr bool eq(char_type a, char_type b) noexcept { return a == b; }
+  static constexpr bool lt(char_type a, char_type b) noexcept { return a < b; }
+
+  static int compare(const char_type* a, const char_type* b, std::size_t n) noexcept {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    }
+    return 0;
+  }
+  static std::size_t length(const char_type* s) noexcept {
+    std::size_t n = 0;
+    while (s[n] != 0) ++n;
+    return n;
+  }
+  static const char_type* find(const char_type* s, std::size_t n, const char_type& c) noexcept {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (s[i] == c) return s + i;
+    }
+    return nullptr;
+  }
+  static char_type* move(char_type* dst, const char_type* src, std::size_t n) noexcept {
+    if (n != 0) std::memmove(dst, src, n * sizeof(char_type));
+    return dst;
+  }
+  static char_type* copy(char_type* dst, const char_type* src, std::size_t n) noexcept {
+    if (n != 0) std::memcpy(dst, src, n * sizeof(char_type));
+    return dst;
+  }
+  static char_type* assign(char_type* dst, std::size_t n, char_type c) noexcept {
+    for (std::size_t i = 0; i < n; ++i) dst[i] = c;
+    return dst;
+  }
+  static constexpr int_type not_eof(int_type c) noexcept { return eq_int_type(c, eof()) ? 0 : c; }
+  static constexpr char_type to_char_type(int_type c) noexcept { return static_cast<char_type>(c); }
+  static constexpr int_type to_int_type(char_type c) noexcept { return c; }
+  static constexpr bool eq_int_type(int_type a, int_type b) noexcept { return a == b; }
+  static constexpr int_type eof() noexcept { return -1; }
+};
+
+using string16 = std::basic_string<char16, string16_char_traits>;
+
+// Number of code units before the terminating zero unit of `s`.
+std::size_t c16len(const char16* s);
+
+// Compares the first `n` units of `a` and `b`: 0 when they are equal,
+// otherwise negative or positive like memcmp.
+int c16memcmp(const char16* a, const char16* b, std::size_t n);
+
+// A shared empty string.
+const string16& EmptyString16();
+
+}  // namespace platform
+}  // namespace velto
+
+#endif  // VELTO_PLATFORM_STRING16_H_

@@ -1,0 +1,31 @@
+// Conversion between UTF-8 and the UTF-16 units of string16.
+//
+//   string16 units;
+//   UTF8ToUTF16(bytes, size, &units);
+//   std::string back = UTF16ToUTF8(units);
+//
+// Ill-formed input is never dropped silently: each maximal ill-formed
+// subsequence of UTF-8 and each unpaired surrogate becomes U+FFFD, following
+// Unicode's recommended practice for substitution.
+#ifndef VELTO_PLATFORM_UTF_CONVERT_H_
+#define VELTO_PLATFORM_UTF_CONVERT_H_
+
+#include <cstddef>
+#include <string>
+
+#include "string16.h"
+
+namespace velto {
+namespace platform {
+
+// Replaces `*output` with the UTF-16 form of the `length` bytes at `src`.
+// Returns true when the input was well-formed UTF-8.
+bool UTF8ToUTF16(const char* src, std::size_t length, string16* output);
+
+// The UTF-8 form of `utf16`.
+std::string UTF16ToUTF8(const string16& utf16);
+
+}  // namespace platform
+}  // namespace velto
+
+#endif  // VELTO_PLATFORM_UTF_CONVERT_H_
