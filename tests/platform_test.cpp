@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,58 @@ TEST(PlatformUtf8ToUtf16, AgreesWithIcuOnAllShortSequences) {
         }
       }
     }
+  }
+}
+
+std::string IcuToUtf8(const string16& units) {
+  std::u16string copy(units.begin(), units.end());
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = 0;
+  u_strToUTF8WithSub(nullptr, 0, &length, copy.data(), static_cast<int32_t>(copy.size()), 0xFFFD,
+                     nullptr, &status);
+  std::string out(static_cast<std::size_t>(length), '\0');
+  status = U_ZERO_ERROR;
+  u_strToUTF8WithSub(out.data(), length, &length, copy.data(), static_cast<int32_t>(copy.size()),
+                     0xFFFD, nullptr, &status);
+  return out;
+}
+
+// Random texts built from ASCII runs (long enough for the block paths),
+// well-formed characters of every length and stray bytes, against ICU.
+TEST(PlatformUtf8ToUtf16, AgreesWithIcuOnRandomMixedText) {
+  std::mt19937 random(12345);
+  const std::string pieces[] = {"abcdefghijklmnopq", "x", "\xC3\xA9", "\xE4\xB8\xAD",
+                                "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\x80", "\xC3",
+                                "\xE4\xB8", "\xF0\x9F\x98", "\xED\xA0\x80", "\xFF",
+                                "\xC0\x80", std::string(1, '\0'), "0123456789"};
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes;
+    const int count = static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i) bytes += pieces[random() % std::size(pieces)];
+    string16 ours;
+    UTF8ToUTF16(bytes.data(), bytes.size(), &ours);
+    const std::u16string expected = IcuFromUtf8(bytes);
+    ASSERT_EQ(std::u16string(ours.begin(), ours.end()), expected)
+        << ::testing::PrintToString(bytes);
+  }
+}
+
+TEST(PlatformUtf16ToUtf8, AgreesWithIcuOnRandomUnits) {
+  std::mt19937 random(54321);
+  const char16 samples[] = {'a', 'Z', 0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0xD800,
+                            0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0,    0x4E2D};
+  for (int round = 0; round < 20000; ++round) {
+    string16 units;
+    const int count = static_cast<int>(random() % 24);
+    for (int i = 0; i < count; ++i) {
+      // Runs of ASCII exercise the block copy.
+      if (random() % 3 == 0) {
+        units.append(random() % 9, 'q');
+      } else {
+        units.push_back(samples[random() % std::size(samples)]);
+      }
+    }
+    ASSERT_EQ(UTF16ToUTF8(units), IcuToUtf8(units));
   }
 }
 
