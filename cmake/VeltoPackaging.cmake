@@ -1,0 +1,97 @@
+# Public headers, the generated version header, install rules, the CMake
+# package and the pkg-config file of libvelto_common.
+#
+# Users include the headers with a velto/ prefix (<velto/common/String.h>),
+# both from an install and from a parent project that adds this one with
+# add_subdirectory(). The public headers include each other relatively, so the
+# same layout works in the source tree, the build tree and the install.
+
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+option(VELTO_INSTALL "Generate the install rules" ON)
+
+# Relative to the source root. string16.h is the one platform header that the
+# public ones need (vString stores its units in it).
+set(VELTO_COMMON_PUBLIC_HEADERS
+  common/Export.h
+  common/RegularExpression.h
+  common/String.h
+  common/StringIterator.h
+  common/UTFConversionUtil.h
+  platform/string16.h)
+
+set(VELTO_INCLUDE_ROOT "${PROJECT_BINARY_DIR}/include")
+
+# The build tree mirrors the installed layout: include/velto/... links to the
+# public headers (copies where links cannot be made), beside the generated
+# version header.
+foreach(header IN LISTS VELTO_COMMON_PUBLIC_HEADERS)
+  get_filename_component(header_dir "${header}" DIRECTORY)
+  file(MAKE_DIRECTORY "${VELTO_INCLUDE_ROOT}/velto/${header_dir}")
+  file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${header}" "${VELTO_INCLUDE_ROOT}/velto/${header}"
+    SYMBOLIC COPY_ON_ERROR)
+endforeach()
+configure_file("${PROJECT_SOURCE_DIR}/common/Version.h.in"
+  "${VELTO_INCLUDE_ROOT}/velto/common/Version.h" @ONLY)
+
+target_include_directories(velto_common PUBLIC
+  $<BUILD_INTERFACE:${VELTO_INCLUDE_ROOT}>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+# The tests may include the prefixed headers too.
+target_include_directories(velto_common_testing PUBLIC $<BUILD_INTERFACE:${VELTO_INCLUDE_ROOT}>)
+set_target_properties(velto_common PROPERTIES EXPORT_NAME common)
+
+if(NOT VELTO_INSTALL)
+  return()
+endif()
+
+set(VELTO_CMAKE_PACKAGE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/velto_common")
+
+# Only the shared library is installed; the static archive is for the
+# project's own tests and fuzzers.
+install(TARGETS velto_common EXPORT velto_commonTargets
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+
+foreach(header IN LISTS VELTO_COMMON_PUBLIC_HEADERS)
+  get_filename_component(header_dir "${header}" DIRECTORY)
+  install(FILES "${PROJECT_SOURCE_DIR}/${header}"
+    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/velto/${header_dir}")
+endforeach()
+install(FILES "${VELTO_INCLUDE_ROOT}/velto/common/Version.h"
+  DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/velto/common")
+
+install(EXPORT velto_commonTargets
+  NAMESPACE velto::
+  FILE velto_commonTargets.cmake
+  DESTINATION "${VELTO_CMAKE_PACKAGE_DIR}")
+configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/velto_commonConfig.cmake.in"
+  "${PROJECT_BINARY_DIR}/velto_commonConfig.cmake"
+  INSTALL_DESTINATION "${VELTO_CMAKE_PACKAGE_DIR}")
+# The SONAME changes with the major version, so the package promises the same.
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/velto_commonConfigVersion.cmake"
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  "${PROJECT_BINARY_DIR}/velto_commonConfig.cmake"
+  "${PROJECT_BINARY_DIR}/velto_commonConfigVersion.cmake"
+  DESTINATION "${VELTO_CMAKE_PACKAGE_DIR}")
+
+# The .pc file locates the prefix from its own place, so that an install with
+# `cmake --install --prefix` elsewhere, or a moved install, still works.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(VELTO_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  set(VELTO_PC_LIBDIR "${CMAKE_INSTALL_FULL_LIBDIR}")
+  set(VELTO_PC_INCLUDEDIR "${CMAKE_INSTALL_FULL_INCLUDEDIR}")
+else()
+  file(RELATIVE_PATH pc_to_prefix "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+  string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
+  set(VELTO_PC_PREFIX "\${pcfiledir}/${pc_to_prefix}")
+  set(VELTO_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+  set(VELTO_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+configure_file("${PROJECT_SOURCE_DIR}/cmake/velto_common.pc.in"
+  "${PROJECT_BINARY_DIR}/velto_common.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/velto_common.pc"
+  DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
