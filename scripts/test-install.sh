@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Builds libvelto_common, installs it into a scratch prefix and checks the
+# install as a user meets it: the installed files, the exported symbols, and
+# the consumer examples built and run against it through the CMake package and
+# through pkg-config, plus the add_subdirectory consumer built from the sources.
+# Usage: scripts/test-install.sh [work-dir]   (default: a temporary directory,
+#        removed afterwards; a given work-dir is kept for inspection)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+if [ $# -gt 0 ]; then
+  mkdir -p "$1"
+  work="$(cd "$1" && pwd)"
+else
+  work="$(mktemp -d "${TMPDIR:-/tmp}/velto-install-test.XXXXXX")"
+  trap 'rm -rf "$work"' EXIT
+fi
+prefix="$work/prefix"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+step() { printf '\n== test-install: %s\n' "$*"; }
+fail() { printf 'test-install: FAILED: %s\n' "$*" >&2; exit 1; }
+
+step "dependencies (cmake, g++, make, pkg-config, ICU)"
+"$root/scripts/install-deps.sh"
+
+step "configure and build the library in $work/build"
+# The configured prefix is a directory that never exists: the install below
+# goes elsewhere with --prefix, so anything that remembered the configured
+# prefix instead of the real one breaks the consumers.
+cmake -S "$root" -B "$work/build" \
+  -DVELTO_BUILD_TESTS=OFF -DVELTO_BUILD_EXAMPLES=OFF \
+  -DVELTO_BUILD_BENCHMARKS=OFF -DVELTO_BUILD_FUZZERS=OFF \
+  -DCMAKE_INSTALL_PREFIX="$work/configured-prefix-unused" >/dev/null
+cmake --build "$work/build" -j "$jobs"
+
+step "install into $prefix"
+rm -rf "$prefix"
+cmake --install "$work/build" --prefix "$prefix" >/dev/null
+[ ! -e "$work/configured-prefix-unused" ] || fail "the install wrote into the configured prefix"
+
+step "installed headers: the public ones, under velto/, and nothing else"
+expected_headers="velto/common/Export.h
+velto/common/RegularExpression.h
+velto/common/String.h
+velto/common/StringIterator.h
+velto/common/UTFConversionUtil.h
+velto/common/Version.h
+velto/platform/string16.h"
+installed_headers="$(cd "$prefix/include" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
+if [ "$installed_headers" != "$expected_headers" ]; then
+  diff <(echo "$expected_headers") <(echo "$installed_headers") || true
+  fail "the installed headers differ from the public set (left: expected)"
+fi
+# Every #include "..." in an installed header must resolve inside the install.
+for header in $installed_headers; do
+  dir="$(dirname "$prefix/include/$header")"
+  for included in $(sed -n 's/^#include "\(.*\)"/\1/p' "$prefix/include/$header"); do
+    [ -f "$dir/$included" ] || fail "$header includes \"$included\", which is not installed"
+  done
+done
+
+step "shared library, SONAME and exported symbols"
+library="$(find "$prefix" -name 'libvelto_common.so.*.*.*' -type f | head -n 1)"
+[ -n "$library" ] || fail "no versioned libvelto_common.so.X.Y.Z installed"
+libdir="$(dirname "$library")"
+[ -L "$libdir/libvelto_common.so" ] || fail "no libvelto_common.so link for the linker"
+[ ! -e "$libdir/libvelto_common_testing.a" ] || fail "the test-only static archive was installed"
+major="$(sed -n 's/^#define VELTO_COMMON_VERSION_MAJOR \([0-9]*\)$/\1/p' "$prefix/include/velto/common/Version.h")"
+soname="$(readelf -d "$library" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')"
+[ "$soname" = "libvelto_common.so.$major" ] || fail "SONAME is '$soname', expected libvelto_common.so.$major"
+"$root/scripts/check-exports.sh" "$library"
+
+step "CMake package: exported target"
+package_dir="$libdir/cmake/velto_common"
+for file in velto_commonConfig.cmake velto_commonConfigVersion.cmake velto_commonTargets.cmake; do
+  [ -f "$package_dir/$file" ] || fail "$package_dir/$file is missing"
+done
+if grep -nE 'velto_common_objects|velto_common_testing' "$package_dir"/*.cmake; then
+  fail "the exported package names the library's internal targets"
+fi
+if grep -nF -e "$root" -e "$work/build" "$package_dir"/*.cmake "$libdir/pkgconfig/velto_common.pc"; then
+  fail "the installed package files name the source or build tree"
+fi
+
+# The consumer must run with the library from the scratch prefix, not with a
+# copy installed elsewhere on the machine.
+check_links_installed_library() {
+  local program="$1" loaded
+  loaded="$(ldd "$program" | sed -n 's/^[[:space:]]*libvelto_common\.so[^ ]* => \([^ ]*\) .*/\1/p')"
+  [ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$library")" ] ||
+    fail "$program does not load $library: $(ldd "$program" | grep velto || true)"
+}
+
+step "consumer through find_package(velto_common CONFIG)"
+cmake -S "$root/examples/consumer/cmake" -B "$work/consumer-cmake" \
+  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/consumer-cmake" -j "$jobs"
+check_links_installed_library "$work/consumer-cmake/velto_consumer"
+"$work/consumer-cmake/velto_consumer"
+
+step "consumer through pkg-config"
+mkdir -p "$work/consumer-pkgconfig"
+PKG_CONFIG_PATH="$libdir/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}" \
+  make -C "$work/consumer-pkgconfig" -f "$root/examples/consumer/pkgconfig/Makefile" \
+  velto_consumer
+check_links_installed_library "$work/consumer-pkgconfig/velto_consumer"
+"$work/consumer-pkgconfig/velto_consumer"
+
+step "consumer through add_subdirectory"
+cmake -S "$root/examples/consumer/subdirectory" -B "$work/consumer-subdirectory" \
+  -DVELTO_COMMON_SOURCE_DIR="$root" >/dev/null
+cmake --build "$work/consumer-subdirectory" -j "$jobs"
+"$work/consumer-subdirectory/velto_consumer"
+
+printf '\ntest-install: install, package files and all three consumers OK\n'
