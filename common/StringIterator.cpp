@@ -1,1 +1,101 @@
+// vStringIterator: an owned copy of the text walked by the rules of
+// internal::CodePointCursor, with a log line for each unit it cannot decode.
 #include "StringIterator.h"
+
+#include <string>
+#include <utility>
+
+#include "../platform/android_log.h"
+#include "CodePointCursor.h"
+
+namespace velto {
+
+namespace {
+
+constexpr char kForwardTag[] = "common/StringIterator (56) ";
+constexpr char kBackwardTag[] = "common/StringIterator (85) ";
+
+void ReportUndecodable(const char* tag, uint32_t position, const vString& text) {
+  // The priority names live in velto::platform here and globally on Android.
+  using namespace platform;
+  const std::string utf8 = text.toUTF8();
+  AndroidLogPrint(ANDROID_LOG_ERROR, tag, "This should never happen. Index:%d \tString:%s",
+                  static_cast<int>(position), utf8.c_str());
+}
+
+}  // namespace
+
+vStringIterator vString::iterator() const { return vStringIterator(*this, 0); }
+
+vStringIterator::vStringIterator(const vString& text, uint32_t start)
+    : text_(text), position_(start < text.length() ? start : text.length()),
+      steppedForward_(false) {}
+
+vStringIterator::vStringIterator(vStringIterator&& other) noexcept
+    : text_(std::move(other.text_)),
+      position_(other.position_),
+      steppedForward_(other.steppedForward_) {
+  // The text is gone from `other`; its position must not outlive it.
+  other.position_ = 0;
+  other.steppedForward_ = false;
+}
+
+vStringIterator& vStringIterator::operator=(vStringIterator&& other) noexcept {
+  if (this != &other) {
+    text_ = std::move(other.text_);
+    position_ = other.position_;
+    steppedForward_ = other.steppedForward_;
+    other.position_ = 0;
+    other.steppedForward_ = false;
+  }
+  return *this;
+}
+
+internal::CodePointCursor vStringIterator::cursor() const {
+  return internal::CodePointCursor(text_, position_, steppedForward_);
+}
+
+void vStringIterator::follow(const internal::CodePointCursor& moved) {
+  position_ = moved.position();
+  steppedForward_ = moved.steppedForward();
+}
+
+unsigned short vStringIterator::next() {
+  internal::CodePointCursor walk = cursor();
+  const unsigned short unit = walk.next();
+  follow(walk);
+  return unit;
+}
+
+unsigned short vStringIterator::previous() {
+  internal::CodePointCursor walk = cursor();
+  const unsigned short unit = walk.previous();
+  follow(walk);
+  return unit;
+}
+
+bool vStringIterator::hasNext() const { return cursor().hasNext(); }
+bool vStringIterator::hasPrevious() const { return cursor().hasPrevious(); }
+uint32_t vStringIterator::index() const { return cursor().index(); }
+uint32_t vStringIterator::nextIndex() const { return cursor().nextIndex(); }
+uint32_t vStringIterator::previousIndex() const { return cursor().previousIndex(); }
+
+uint32_t vStringIterator::nextChar32() {
+  internal::CodePointCursor walk = cursor();
+  uint32_t undecodableAt = vString::npos;
+  const uint32_t codePoint = walk.nextChar32(&undecodableAt);
+  follow(walk);
+  if (undecodableAt != vString::npos) ReportUndecodable(kForwardTag, undecodableAt, text_);
+  return codePoint;
+}
+
+uint32_t vStringIterator::previousChar32() {
+  internal::CodePointCursor walk = cursor();
+  uint32_t undecodableAt = vString::npos;
+  const uint32_t codePoint = walk.previousChar32(&undecodableAt);
+  follow(walk);
+  if (undecodableAt != vString::npos) ReportUndecodable(kBackwardTag, undecodableAt, text_);
+  return codePoint;
+}
+
+}  // namespace velto

@@ -1,1 +1,178 @@
+// vString: character-set search, splitting and the hash code.
+//
+// A set's members are its code points, tested with the set's own code point
+// search, so a pair matches only as a whole and a lone surrogate in the set
+// matches nothing. The "of" searches let the standard string find candidate
+// units and then check surrogates; the "not of" searches and the hash walk
+// the text by the iterator's rules over the text itself, silently: copying
+// the text or logging the whole of it at every unpaired surrogate would make
+// splitting and hashing quadratic.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "../platform/string16.h"
+#include "CodePointCursor.h"
 #include "String.h"
+#include "Utf16.h"
+
+namespace velto {
+
+using platform::string16;
+
+namespace {
+
+constexpr uint32_t npos = vString::npos;
+constexpr uint32_t kHashMultiplier = 131;
+
+uint32_t ToPosition(std::size_t index) {
+  return index == string16::npos ? npos : static_cast<uint32_t>(index);
+}
+
+bool IsMember(const vString& set, uint32_t codePoint) { return set.indexOf(codePoint, 0) != npos; }
+
+// Whether the code point that begins at `position` decodes and is in `set`.
+bool MemberStartsAt(const vString& text, uint32_t position, const vString& set) {
+  uint32_t codePoint = 0;
+  return text.char32At(&position, &codePoint) && IsMember(set, codePoint);
+}
+
+void AppendPiece(vString&& piece, bool keepEmptyPieces, std::vector<vString>* pieces) {
+  if (keepEmptyPieces || !piece.isEmpty()) pieces->push_back(std::move(piece));
+}
+
+}  // namespace
+
+uint32_t vString::findFirstOf(const vString& set, uint32_t start) const {
+  const uint32_t textLength = length();
+  if (start >= textLength) return npos;
+  // A start on the low half of a pair does not reach back into that pair.
+  uint32_t from = internal::IsLowSurrogate(units_[start]) ? start + 1 : start;
+  while (from < textLength) {
+    const uint32_t found = ToPosition(units_.find_first_of(set.units_, from));
+    if (found == npos) return npos;
+    const unsigned short unit = units_[found];
+    if (!internal::IsSurrogate(unit)) return found;
+    if (internal::IsHighSurrogate(unit)) {
+      uint32_t last = found;
+      uint32_t codePoint = 0;
+      const bool paired = char32At(&last, &codePoint);
+      if (paired && IsMember(set, codePoint)) return found;
+      // Past the pair; a lone high surrogate is one unit, and the unit after
+      // it is a code point of its own that may still be a member.
+      from = paired ? found + 2 : found + 1;
+    } else {
+      // A low surrogate: `from` never stands on one at index 0.
+      if (MemberStartsAt(*this, found - 1, set)) return found - 1;
+      from = found + 1;
+    }
+  }
+  return npos;
+}
+
+uint32_t vString::findFirstOf(const unsigned short* set, uint32_t start) const {
+  return findFirstOf(vString(set, npos), start);
+}
+
+uint32_t vString::findLastOf(const vString& set, uint32_t start) const {
+  const uint32_t textLength = length();
+  uint32_t at = start > textLength ? textLength : start;
+  // Begin at the high half of a pair that the start cuts.
+  if (at > 0 && at < textLength && internal::IsLowSurrogate(units_[at])) --at;
+  for (;;) {
+    const uint32_t found = ToPosition(units_.find_last_of(set.units_, at));
+    if (found == npos) return npos;
+    const unsigned short unit = units_[found];
+    if (!internal::IsSurrogate(unit)) return found;
+    uint32_t examined = found;
+    if (internal::IsHighSurrogate(unit)) {
+      if (MemberStartsAt(*this, found, set)) return found;
+    } else if (found > 0) {
+      examined = found - 1;
+      if (MemberStartsAt(*this, examined, set)) return examined;
+    }
+    if (examined == 0) return npos;
+    at = examined - 1;
+  }
+}
+
+uint32_t vString::findLastOf(const unsigned short* set, uint32_t start) const {
+  return findLastOf(vString(set, npos), start);
+}
+
+uint32_t vString::findFirstNotOf(const vString& set, uint32_t start) const {
+  if (start >= length()) return npos;
+  const uint32_t from = internal::IsLowSurrogate(units_[start]) ? start + 1 : start;
+  internal::CodePointCursor cursor(*this, from, false);
+  while (cursor.hasNext()) {
+    if (!IsMember(set, cursor.nextChar32(nullptr))) return cursor.index();
+  }
+  return npos;
+}
+
+uint32_t vString::findFirstNotOf(const unsigned short* set, uint32_t start) const {
+  return findFirstNotOf(vString(set, npos), start);
+}
+
+uint32_t vString::findLastNotOf(const vString& set, uint32_t start) const {
+  const uint32_t textLength = length();
+  uint32_t from = start > textLength ? textLength : start;
+  if (from > 0 && from < textLength && internal::IsLowSurrogate(units_[from])) --from;
+  internal::CodePointCursor cursor(*this, from, false);
+  while (cursor.hasPrevious()) {
+    if (!IsMember(set, cursor.previousChar32(nullptr))) return cursor.index();
+  }
+  return npos;
+}
+
+uint32_t vString::findLastNotOf(const unsigned short* set, uint32_t start) const {
+  return findLastNotOf(vString(set, npos), start);
+}
+
+std::vector<vString> vString::split(const uint32_t& separator, bool keepEmptyPieces) const {
+  const uint32_t separatorLength = internal::IsSupplementary(separator) ? 2 : 1;
+  std::vector<vString> pieces;
+  uint32_t pieceStart = 0;
+  for (uint32_t found = indexOf(separator, 0); found != npos;
+       found = indexOf(separator, pieceStart)) {
+    AppendPiece(substring(pieceStart, found - pieceStart), keepEmptyPieces, &pieces);
+    pieceStart = found + separatorLength;
+  }
+  AppendPiece(substring(pieceStart, npos), keepEmptyPieces, &pieces);
+  return pieces;
+}
+
+std::vector<vString> vString::split(const unsigned short* separators,
+                                    bool keepEmptyPieces) const {
+  const vString set(separators, npos);
+  std::vector<vString> pieces;
+  uint32_t pieceStart = findFirstNotOf(set, 0);
+  while (pieceStart != npos) {
+    // From just after the piece's first unit: a pair there is skipped whole.
+    const uint32_t pieceEnd = findFirstOf(set, pieceStart + 1);
+    if (pieceEnd == npos) {
+      AppendPiece(substring(pieceStart, npos), keepEmptyPieces, &pieces);
+      break;
+    }
+    AppendPiece(substring(pieceStart, pieceEnd - pieceStart), keepEmptyPieces, &pieces);
+    pieceStart = findFirstNotOf(set, pieceEnd + 1);
+  }
+  return pieces;
+}
+
+std::vector<vString> vString::split(const vString& separators, bool keepEmptyPieces) const {
+  // The set ends at its first zero unit, as an array does; the copy supplies
+  // the terminating zero that a value's own units do not have.
+  const string16 terminated =
+      separators.units_.substr(0, separators.units_.find(static_cast<unsigned short>(0)));
+  return split(terminated.c_str(), keepEmptyPieces);
+}
+
+uint32_t vString::hashCode() const {
+  uint32_t hash = 0;
+  internal::CodePointCursor cursor(*this, 0, false);
+  while (cursor.hasNext()) hash = hash * kHashMultiplier + cursor.nextChar32(nullptr);
+  return hash;
+}
+
+}  // namespace velto
