@@ -48,6 +48,16 @@ endif()
 
 set(VELTO_CMAKE_PACKAGE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/velto_common")
 
+# Users find ICU as the library did: from the system, unless the host project
+# supplied its own (VELTO_ICU_TARGETS), which users then need not look for.
+if(VELTO_ICU_TARGETS)
+  set(VELTO_COMMON_SYSTEM_ICU OFF)
+  set(VELTO_PC_REQUIRES_PRIVATE "")
+else()
+  set(VELTO_COMMON_SYSTEM_ICU ON)
+  set(VELTO_PC_REQUIRES_PRIVATE "Requires.private: icu-uc icu-i18n")
+endif()
+
 # Only the shared library is installed; the static archive is for the
 # project's own tests and fuzzers.
 install(TARGETS velto_common EXPORT velto_commonTargets
