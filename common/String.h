@@ -245,20 +245,42 @@ class VELTO_EXPORT vString {
 
   // ---- Number conversion ------------------------------------------------------
   //
-  // Numbers pass through the standard streams with the process's global
-  // locale: general form, precision 6 ("%g"), decimal integers.
-  // Infinities print as "inf"/"-inf" and NaN as "nan" or "-nan".
+  // Every call uses a fresh standard string stream made with the process's
+  // global locale (a host that installs another one changes the decimal
+  // point and digit grouping) and the default settings: decimal integers,
+  // floating-point values in the general form with precision 6, as "%g".
+  // Infinities print as "inf"/"-inf" and NaN as "nan" or "-nan". Nothing is
+  // thrown or logged.
+  //
+  // Parsing skips leading whitespace (with the classic locale the six ASCII
+  // space characters only), reads the longest number at the front and
+  // ignores the rest; text that holds no number reads as 0. Only the decimal
+  // form is read: "0x1A" reads as 0 (the reading stops at 'x'), and "inf",
+  // "infinity" and "nan" read as 0. An exponent letter without digits spoils
+  // a floating-point number: toDouble reads "1.5e" and "2em" as 0. A
+  // floating-point number beyond its type's range stores the largest finite
+  // value with its sign ("1e309" gives DBL_MAX, and -FLT_MAX for "-1e39"
+  // read as a float); one too small for the type gives the nearest value, a
+  // denormal or a zero with the sign. A float is rounded from the decimal
+  // text directly, not by way of double.
 
+  // The decimal digits of `value`, after '-' when it is negative; fromInt and
+  // fromLong give the same text for the same value.
   static vString fromInt(int value);
   static vString fromLong(long value);
+  // `value` is widened to double first, so fromFloat and fromDouble give the
+  // same text for the same float.
   static vString fromFloat(float value);
   static vString fromDouble(double value);
-  // The number at the front of the text after ASCII whitespace; 0 when none
-  // can be read or it does not fit an int.
+  // The integer at the front of the text; 0 when none can be read or it
+  // does not fit in 32 bits. No fraction or exponent is read: "3.9" gives 3
+  // and "1e3" gives 1.
   int toInt() const;
-  // The number at the front of the text, as the stream's extraction left it:
-  // 0 when none can be read; the type's limit for an integer out of range.
+  // The integer at the front of the text as the extraction left it: 0 when
+  // none can be read, LONG_MAX or LONG_MIN when it is out of range (so
+  // "2147483648" gives 2147483647 where long has 32 bits).
   long toLong() const;
+  // The number at the front of the text as the extraction left it (above).
   float toFloat() const;
   double toDouble() const;
 

@@ -1,1 +1,95 @@
+// vString: equality with or without regard to ASCII case, and prefix and
+// suffix tests for code points and strings.
 #include "String.h"
+
+#include "../platform/lower_case_table.h"
+#include "../platform/string_util.h"
+#include "Utf16.h"
+
+namespace velto {
+
+using platform::char16;
+using platform::string16;
+
+namespace {
+
+constexpr uint32_t kAsciiCaseDistance = 'a' - 'A';
+
+// Folds through the platform's fixed lower-case table, which covers the
+// values 0-255; every unit above that is its own fold.
+char16 FoldThroughTable(char16 unit) {
+  return unit < platform::kLowerCaseTableSize ? platform::LowerCaseTable()[unit] : unit;
+}
+
+bool FoldedUnitsEqual(const string16& a, const string16& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldThroughTable(a[i]) != FoldThroughTable(b[i])) return false;
+  }
+  return true;
+}
+
+constexpr bool IsAsciiUpper(uint32_t value) { return value >= 'A' && value <= 'Z'; }
+
+// Whether the code unit `unit` stands for the BMP value `value`. Ignoring
+// case pairs 'A'-'Z' with 'a'-'z' by their fixed distance, nothing else; a
+// surrogate value is compared like any other.
+bool UnitMatchesValue(uint32_t unit, uint32_t value, bool caseSensitive) {
+  if (unit == value) return true;
+  if (caseSensitive) return false;
+  return (IsAsciiUpper(value) && unit == value + kAsciiCaseDistance) ||
+         (IsAsciiUpper(unit) && unit + kAsciiCaseDistance == value);
+}
+
+// Whether a code point decodes at `position` of `text` and equals `codePoint`.
+bool DecodesTo(const vString& text, uint32_t position, uint32_t codePoint) {
+  uint32_t decoded = 0;
+  return text.char32At(&position, &decoded) && decoded == codePoint;
+}
+
+}  // namespace
+
+bool vString::equals(const vString& other, bool caseSensitive) const {
+  if (caseSensitive) return *this == other;
+  return FoldedUnitsEqual(units_, other.units_);
+}
+
+bool vString::equals(const unsigned short* other, bool caseSensitive) const {
+  if (caseSensitive) return *this == other;
+  return equals(vString(other, npos), false);
+}
+
+bool vString::startsWith(const uint32_t& codePoint, bool caseSensitive) const {
+  if (units_.empty()) return false;
+  if (!internal::IsSupplementary(codePoint)) {
+    return UnitMatchesValue(units_.front(), codePoint, caseSensitive);
+  }
+  return internal::IsHighSurrogate(units_.front()) && DecodesTo(*this, 0, codePoint);
+}
+
+bool vString::endsWith(const uint32_t& codePoint, bool caseSensitive) const {
+  if (units_.empty()) return false;
+  if (!internal::IsSupplementary(codePoint)) {
+    return UnitMatchesValue(units_.back(), codePoint, caseSensitive);
+  }
+  return units_.size() >= 2 && internal::IsLowSurrogate(units_.back()) &&
+         DecodesTo(*this, length() - 2, codePoint);
+}
+
+bool vString::startsWith(const vString& prefix, bool caseSensitive) const {
+  return platform::StartsWith(units_, prefix.units_, caseSensitive);
+}
+
+bool vString::startsWith(const unsigned short* prefix, bool caseSensitive) const {
+  return platform::StartsWith(units_, string16(prefix), caseSensitive);
+}
+
+bool vString::endsWith(const vString& suffix, bool caseSensitive) const {
+  return platform::EndsWith(units_, suffix.units_, caseSensitive);
+}
+
+bool vString::endsWith(const unsigned short* suffix, bool caseSensitive) const {
+  return platform::EndsWith(units_, string16(suffix), caseSensitive);
+}
+
+}  // namespace velto
