@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Cross-builds the library, its tests and the demo for 32-bit ARMv7 (armhf),
+# where long, pointers and size_t have 32 bits, and runs the whole test
+# suite under qemu-arm. Installs what is missing first; fails when any test
+# fails.
+# Usage: scripts/test-armhf.sh
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/armhf"
+jobs="$(nproc)"
+start=$SECONDS
+
+"$root/scripts/install-deps-armhf.sh"
+
+# Presets are read from the current directory.
+cd "$root"
+cmake --preset armhf >/dev/null
+cmake --build --preset armhf -j "$jobs"
+
+# A host build that slipped through would pass the tests but prove nothing.
+for binary in "$build/common/libvelto_common.so" "$build/tests/platform_test"; do
+  header="$(arm-linux-gnueabihf-readelf -h "$binary")"
+  if ! grep -q 'Class: *ELF32' <<<"$header" || ! grep -q 'Machine: *ARM' <<<"$header"; then
+    echo "$binary is not a 32-bit ARM binary" >&2
+    exit 1
+  fi
+done
+
+ctest --preset armhf -j "$jobs" --no-tests=error
+echo "armhf: configured, built and tested in $((SECONDS - start)) s"
