@@ -18,7 +18,8 @@ cmake --preset armhf >/dev/null
 cmake --build --preset armhf -j "$jobs"
 
 # A host build that slipped through would pass the tests but prove nothing.
-for binary in "$build/common/libvelto_common.so" "$build/tests/platform_test"; do
+mapfile -t test_programs < <(find "$build/tests" -maxdepth 1 -type f -executable)
+for binary in "$build/common/libvelto_common.so" "${test_programs[@]}"; do
   header="$(arm-linux-gnueabihf-readelf -h "$binary")"
   if ! grep -q 'Class: *ELF32' <<<"$header" || ! grep -q 'Machine: *ARM' <<<"$header"; then
     echo "$binary is not a 32-bit ARM binary" >&2
@@ -27,4 +28,6 @@ for binary in "$build/common/libvelto_common.so" "$build/tests/platform_test"; d
 done
 
 ctest --preset armhf -j "$jobs" --no-tests=error
+# ARM brings its own runtime helpers; none of them may leak from the library.
+"$root/scripts/check-exports.sh" "$build/common/libvelto_common.so"
 echo "armhf: configured, built and tested in $((SECONDS - start)) s"
