@@ -1,5 +1,6 @@
-# Public headers, the generated version header, install rules, the CMake
-# package and the pkg-config file of libvelto_common.
+# Public headers, the generated version header, the shared library's
+# exported symbols, install rules, the CMake package and the pkg-config file
+# of libvelto_common.
 #
 # Users include the headers with a velto/ prefix (<velto/common/String.h>),
 # both from an install and from a parent project that adds this one with
@@ -41,6 +42,14 @@ target_include_directories(velto_common PUBLIC
 # The tests may include the prefixed headers too.
 target_include_directories(velto_common_testing PUBLIC $<BUILD_INTERFACE:${VELTO_INCLUDE_ROOT}>)
 set_target_properties(velto_common PROPERTIES EXPORT_NAME common)
+
+# Only the velto symbols leave the shared library (see the script for why
+# hidden visibility alone does not do it). ELF linkers only.
+if(UNIX AND NOT APPLE)
+  set(VELTO_VERSION_SCRIPT "${PROJECT_SOURCE_DIR}/cmake/velto_common.map")
+  target_link_options(velto_common PRIVATE "LINKER:--version-script=${VELTO_VERSION_SCRIPT}")
+  set_property(TARGET velto_common APPEND PROPERTY LINK_DEPENDS "${VELTO_VERSION_SCRIPT}")
+endif()
 
 if(NOT VELTO_INSTALL)
   return()
