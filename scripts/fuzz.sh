@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (build/fuzz, clang 14) and runs each for a
+# bounded time, all targets at once, one process each. Fails when any target
+# finds a crash, a sanitizer report, a leak, a timeout or a disagreement with
+# its reference model.
+#
+# Usage: scripts/fuzz.sh [seconds-per-target] [target ...]
+#   seconds-per-target  default 30
+#   target              default: every target under fuzz/
+# Environment:
+#   VELTO_FUZZ_ARGS     extra libFuzzer flags for every target, e.g. "-fork=2"
+#
+# The git-tracked seeds in fuzz/corpus/<target>/ are copied into
+# build/fuzz/corpus/<target>/, which keeps growing from run to run; findings
+# go to build/fuzz/findings/<target>/ and each run's output to
+# build/fuzz/logs/<target>.log. Reproduce a finding with
+#   build/fuzz/fuzz/<target> build/fuzz/findings/<target>/crash-...
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/fuzz"
+seconds="${1:-30}"
+shift || true
+
+all_targets=(String_value_fuzzer String_search_fuzzer StringIterator_fuzzer
+             UTFConversionUtil_fuzzer RegularExpression_fuzzer)
+if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
+
+"$root/scripts/install-deps.sh" clang-14 libclang-rt-14-dev
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++-14 -DVELTO_BUILD_FUZZERS=ON \
+  -DVELTO_BUILD_TESTS=OFF -DVELTO_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+
+mkdir -p "$build/logs"
+pids=()
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  findings="$build/findings/$target"
+  mkdir -p "$corpus" "$findings"
+  if [ -d "$root/fuzz/corpus/$target" ]; then
+    cp -n "$root/fuzz/corpus/$target"/* "$corpus"/ 2>/dev/null || true
+  fi
+  flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+         -artifact_prefix="$findings/")
+  if [ -f "$root/fuzz/$target.dict" ]; then flags+=(-dict="$root/fuzz/$target.dict"); fi
+  # shellcheck disable=SC2086  # VELTO_FUZZ_ARGS is a list of flags
+  "$build/fuzz/$target" "${flags[@]}" ${VELTO_FUZZ_ARGS:-} "$corpus" \
+    >"$build/logs/$target.log" 2>&1 &
+  pids+=($!)
+done
+
+status=0
+for i in "${!targets[@]}"; do
+  target="${targets[$i]}"
+  if wait "${pids[$i]}"; then
+    summary=$(grep -E '^#[0-9]+' "$build/logs/$target.log" | tail -1 || true)
+    runs=$(grep -E '^stat::number_of_executed_units' "$build/logs/$target.log" | awk '{print $2}')
+    echo "ok       $target: ${runs:-?} runs; last: $summary"
+  else
+    status=1
+    echo "FINDING  $target (log: $build/logs/$target.log, inputs: $build/findings/$target/)"
+    grep -E '\*\*\*|ERROR: |SUMMARY: |runtime error' "$build/logs/$target.log" | head -20 || true
+  fi
+done
+exit $status
