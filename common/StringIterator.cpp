@@ -23,12 +23,23 @@ void ReportUndecodable(const char* tag, uint32_t position, const vString& text) 
                   static_cast<int>(position), utf8.c_str());
 }
 
+// Runs `step` on a cursor over an iterator's fields and keeps where it ends.
+template <typename Stepper>
+auto Step(const vString& text, uint32_t* position, bool* steppedForward, Stepper step) {
+  internal::CodePointCursor cursor(text, *position, *steppedForward);
+  const auto result = step(&cursor);
+  *position = cursor.position();
+  *steppedForward = cursor.steppedForward();
+  return result;
+}
+
 }  // namespace
 
 vStringIterator vString::iterator() const { return vStringIterator(*this, 0); }
 
 vStringIterator::vStringIterator(const vString& text, uint32_t start)
-    : text_(text), position_(start < text.length() ? start : text.length()),
+    : text_(text),
+      position_(start < text.length() ? start : text.length()),
       steppedForward_(false) {}
 
 vStringIterator::vStringIterator(vStringIterator&& other) noexcept
@@ -51,49 +62,52 @@ vStringIterator& vStringIterator::operator=(vStringIterator&& other) noexcept {
   return *this;
 }
 
-internal::CodePointCursor vStringIterator::cursor() const {
-  return internal::CodePointCursor(text_, position_, steppedForward_);
-}
-
-void vStringIterator::follow(const internal::CodePointCursor& moved) {
-  position_ = moved.position();
-  steppedForward_ = moved.steppedForward();
-}
-
 unsigned short vStringIterator::next() {
-  internal::CodePointCursor walk = cursor();
-  const unsigned short unit = walk.next();
-  follow(walk);
-  return unit;
+  return Step(text_, &position_, &steppedForward_,
+              [](internal::CodePointCursor* cursor) { return cursor->next(); });
 }
 
 unsigned short vStringIterator::previous() {
-  internal::CodePointCursor walk = cursor();
-  const unsigned short unit = walk.previous();
-  follow(walk);
-  return unit;
+  return Step(text_, &position_, &steppedForward_,
+              [](internal::CodePointCursor* cursor) { return cursor->previous(); });
 }
 
-bool vStringIterator::hasNext() const { return cursor().hasNext(); }
-bool vStringIterator::hasPrevious() const { return cursor().hasPrevious(); }
-uint32_t vStringIterator::index() const { return cursor().index(); }
-uint32_t vStringIterator::nextIndex() const { return cursor().nextIndex(); }
-uint32_t vStringIterator::previousIndex() const { return cursor().previousIndex(); }
+bool vStringIterator::hasNext() const {
+  return internal::CodePointCursor(text_, position_, steppedForward_).hasNext();
+}
+
+bool vStringIterator::hasPrevious() const {
+  return internal::CodePointCursor(text_, position_, steppedForward_).hasPrevious();
+}
+
+uint32_t vStringIterator::index() const {
+  return internal::CodePointCursor(text_, position_, steppedForward_).index();
+}
+
+uint32_t vStringIterator::nextIndex() const {
+  return internal::CodePointCursor(text_, position_, steppedForward_).nextIndex();
+}
+
+uint32_t vStringIterator::previousIndex() const {
+  return internal::CodePointCursor(text_, position_, steppedForward_).previousIndex();
+}
 
 uint32_t vStringIterator::nextChar32() {
-  internal::CodePointCursor walk = cursor();
   uint32_t undecodableAt = vString::npos;
-  const uint32_t codePoint = walk.nextChar32(&undecodableAt);
-  follow(walk);
+  const uint32_t codePoint = Step(text_, &position_, &steppedForward_,
+                                  [&undecodableAt](internal::CodePointCursor* cursor) {
+                                    return cursor->nextChar32(&undecodableAt);
+                                  });
   if (undecodableAt != vString::npos) ReportUndecodable(kForwardTag, undecodableAt, text_);
   return codePoint;
 }
 
 uint32_t vStringIterator::previousChar32() {
-  internal::CodePointCursor walk = cursor();
   uint32_t undecodableAt = vString::npos;
-  const uint32_t codePoint = walk.previousChar32(&undecodableAt);
-  follow(walk);
+  const uint32_t codePoint = Step(text_, &position_, &steppedForward_,
+                                  [&undecodableAt](internal::CodePointCursor* cursor) {
+                                    return cursor->previousChar32(&undecodableAt);
+                                  });
   if (undecodableAt != vString::npos) ReportUndecodable(kBackwardTag, undecodableAt, text_);
   return codePoint;
 }

@@ -16,10 +16,6 @@
 
 namespace velto {
 
-namespace internal {
-class CodePointCursor;
-}
-
 // A cursor between the code units of a copy of a text: position 0 is before
 // the first unit, the length after the last. Positions count UTF-16 code
 // units. No operation throws or has a precondition: at either end the steps
@@ -76,9 +72,6 @@ class VELTO_EXPORT vStringIterator {
   uint32_t previousChar32();
 
  private:
-  internal::CodePointCursor cursor() const;
-  void follow(const internal::CodePointCursor& cursor);
-
   vString text_;
   uint32_t position_;
   bool steppedForward_;

@@ -44,8 +44,7 @@ class BackwardUnits {
 template <typename Units>
 class NeedleSearch {
  public:
-  NeedleSearch(Units needle, uint32_t needleLength)
-      : needle_(needle), needleLength_(needleLength) {
+  NeedleSearch(Units needle, uint32_t needleLength) : needle_(needle), needleLength_(needleLength) {
     if (needleLength_ > kInlineBorders) {
       heapBorders_.resize(needleLength_);
       borders_ = heapBorders_.data();
@@ -96,8 +95,7 @@ class NeedleSearch {
   uint32_t* borders_ = inlineBorders_.data();
 };
 
-uint32_t FindUnit(const unsigned short* text, uint32_t length, unsigned short unit,
-                  uint32_t from) {
+uint32_t FindUnit(const unsigned short* text, uint32_t length, unsigned short unit, uint32_t from) {
   for (uint32_t i = from; i < length; ++i) {
     if (text[i] == unit) return i;
   }

@@ -142,8 +142,7 @@ std::vector<vString> vString::split(const uint32_t& separator, bool keepEmptyPie
   return pieces;
 }
 
-std::vector<vString> vString::split(const unsigned short* separators,
-                                    bool keepEmptyPieces) const {
+std::vector<vString> vString::split(const unsigned short* separators, bool keepEmptyPieces) const {
   const vString set(separators, npos);
   std::vector<vString> pieces;
   uint32_t pieceStart = findFirstNotOf(set, 0);

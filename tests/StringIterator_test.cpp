@@ -80,7 +80,8 @@ TEST(StringIteratorWalk, StepsByCodePointsAndLogsUndecodableUnits) {
       {"lone high at the end, backwards", {'a', 0xD800}, 2, false, {{0, 1, 1}, {'a', 0, 0}},
        {{kBackwardTag, "This should never happen. Index:1 \tString:a" REPLACEMENT}}},
       {"high before high", {0xD800, 0xD800, 0xDC00}, 0, true, {{0, 0, 1}, {0x10000, 1, 3}},
-       {{kForwardTag, "This should never happen. Index:0 \tString:" REPLACEMENT "\xF0\x90\x80\x80"}}},
+       {{kForwardTag,
+         "This should never happen. Index:0 \tString:" REPLACEMENT "\xF0\x90\x80\x80"}}},
       // A lone low surrogate is passed over silently in both directions...
       {"lone low in the middle", {'a', 0xDC00, 'b'}, 0, true, {{'a', 0, 1}, {'b', 2, 3}}, {}},
       {"lone low in the middle, backwards", {'a', 0xDC00, 'b'}, 3, false,
