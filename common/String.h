@@ -160,7 +160,8 @@ class VELTO_EXPORT vString {
   // Substring searches compare code units, so a needle may match inside a
   // surrogate pair. A code point above U+FFFF is found only where its whole
   // pair stands; a value below U+10000 (surrogate values included) is
-  // searched as one unit.
+  // searched as one unit. A value above U+10FFFF, which no text can hold,
+  // is found nowhere.
 
   // The first occurrence of `needle` at or after `start`, or npos. An empty
   // needle is found at `start` when `start` is at most the length.
