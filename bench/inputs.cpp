@@ -26,6 +26,7 @@ constexpr char32_t kFirstSmiley = 0x1F600;
 constexpr uint32_t kSmileyCount = 0x50;
 constexpr char32_t kFirstPictograph = 0x1F300;
 constexpr uint32_t kPictographCount = 0x300;
+constexpr uint32_t kAccentPercent = 29;
 
 // Frequent English-like words; none contains another word's benchmark
 // needle (the searches check that their needle is absent anyway).
@@ -126,13 +127,13 @@ std::string GenerateAscii() {
   });
 }
 
-// About 27 % of the letters that have accented forms (a, e, i, o, u, c, n,
+// About 29 % of the letters that have accented forms (a, e, i, o, u, c, n,
 // s, y: a little over half of all letters) are accented: ~15 % overall.
 std::string GenerateLatin() {
   return GenerateProse(0x1A7111, [](const std::string& word, Random* random, std::string* out) {
     for (char letter : word) {
       const char32_t* forms = AccentedFormsOf(letter);
-      if (forms != nullptr && random->Below(100) < 27) {
+      if (forms != nullptr && random->Below(100) < kAccentPercent) {
         AppendUtf8(forms[random->Below(static_cast<uint32_t>(LengthOf(forms)))], out);
       } else {
         out->push_back(letter);
