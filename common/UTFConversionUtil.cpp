@@ -1,1 +1,83 @@
+// UTFConversionUtil: single forward passes that count, per unit read, what the
+// target form spends on it.
 #include "UTFConversionUtil.h"
+
+#include "Utf16.h"
+
+namespace velto {
+
+namespace {
+
+constexpr uint32_t kMaxOneByteUtf8 = 0x7F;
+constexpr uint32_t kMaxTwoByteUtf8 = 0x7FF;
+constexpr uint32_t kBytesPerSurrogate = 2;  // half of a pair's four bytes
+
+constexpr unsigned char kMaxAsciiByte = 0x7F;
+constexpr unsigned char kMaxContinuationByte = 0xBF;
+constexpr unsigned char kMaxLeadByte = 0xFD;  // 0xFE and 0xFF begin nothing
+
+// A character with more continuation bytes than this takes a surrogate pair.
+constexpr uint32_t kMaxContinuationsInBmp = 2;
+
+constexpr uint32_t Utf8BytesOfUnit(uint32_t unit) {
+  if (unit <= kMaxOneByteUtf8) return 1;
+  if (unit <= kMaxTwoByteUtf8) return 2;
+  if (internal::IsSurrogate(unit)) return kBytesPerSurrogate;
+  return 3;
+}
+
+constexpr bool IsContinuationByte(unsigned char byte) {
+  return byte > kMaxAsciiByte && byte <= kMaxContinuationByte;
+}
+
+constexpr bool IsStartByte(unsigned char byte) {
+  return byte <= kMaxAsciiByte || (byte > kMaxContinuationByte && byte <= kMaxLeadByte);
+}
+
+// The second unit of a pair, owed by the character whose continuation bytes
+// were just counted.
+constexpr uint32_t TrailingUnitFor(uint32_t continuations) {
+  return continuations > kMaxContinuationsInBmp ? 1 : 0;
+}
+
+}  // namespace
+
+uint32_t UTFConversionUtil::convertOffsetFromUTF32toUTF16(const unsigned int* utf32,
+                                                          uint32_t offset) {
+  uint32_t units = 0;
+  for (uint32_t i = 0; i < offset; ++i) units += internal::IsSupplementary(utf32[i]) ? 2 : 1;
+  return units;
+}
+
+uint32_t UTFConversionUtil::convertOffsetFromUTF16toUTF32(const unsigned short* utf16,
+                                                          uint32_t offset) {
+  uint32_t codePoints = 0;
+  for (uint32_t i = 0; i < offset; ++i) {
+    if (!internal::IsLowSurrogate(utf16[i])) ++codePoints;
+  }
+  return codePoints;
+}
+
+uint32_t UTFConversionUtil::convertOffsetFromUTF16toUTF8(const unsigned short* utf16,
+                                                         uint32_t offset) {
+  uint32_t bytes = 0;
+  for (uint32_t i = 0; i < offset; ++i) bytes += Utf8BytesOfUnit(utf16[i]);
+  return bytes;
+}
+
+uint32_t UTFConversionUtil::convertOffsetFromUTF8toUTF16(const char* utf8, uint32_t offset) {
+  uint32_t units = 0;
+  uint32_t continuations = 0;
+  for (uint32_t i = 0; i < offset; ++i) {
+    const unsigned char byte = static_cast<unsigned char>(utf8[i]);
+    if (IsStartByte(byte)) {
+      units += 1 + TrailingUnitFor(continuations);
+      continuations = 0;
+    } else if (IsContinuationByte(byte)) {
+      ++continuations;
+    }
+  }
+  return units + TrailingUnitFor(continuations);
+}
+
+}  // namespace velto

@@ -1,0 +1,21 @@
+// Internal to the library (not installed, may change): the check report that
+// vRegex writes after each ICU call, declared here so that tests can run the
+// gate with a status of their own.
+#ifndef VELTO_COMMON_REGEX_CHECK_H_
+#define VELTO_COMMON_REGEX_CHECK_H_
+
+#include <unicode/utypes.h>
+
+namespace velto {
+namespace internal {
+
+// Writes "Check failed: U_SUCCESS(status). " as a check report from `line`
+// of common/RegularExpression when checks are on (g_dcheck_state is 1, then
+// GetMinLogLevel() is at most 3; it is asked only when the first holds) and
+// `status` is a failure. A warning status is a success.
+void CheckEngineStatus(UErrorCode status, int line);
+
+}  // namespace internal
+}  // namespace velto
+
+#endif  // VELTO_COMMON_REGEX_CHECK_H_
