@@ -116,6 +116,9 @@ bool vString::operator==(const unsigned short* utf16) const {
 }
 
 bool vString::operator==(const uint32_t& codePoint) const {
+  // Beyond U+10FFFF the pair formulas wrap into units that some texts hold;
+  // no text encodes such a value, so none equals it.
+  if (codePoint > internal::kMaxCodePoint) return false;
   if (!internal::IsSupplementary(codePoint)) {
     return units_.size() == 1 && units_[0] == codePoint;
   }

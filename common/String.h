@@ -96,7 +96,8 @@ class VELTO_EXPORT vString {
   // exactly this value's units. A value holding a zero unit equals no array.
   bool operator==(const unsigned short* utf16) const;
   // This value is exactly the UTF-16 encoding of `codePoint` (one unit below
-  // U+10000, a surrogate pair from there on). No scalar-value test is made.
+  // U+10000, a surrogate pair from there on). Surrogate values compare as
+  // single units; a value above U+10FFFF equals nothing.
   bool operator==(const uint32_t& codePoint) const;
   bool operator!=(const vString& other) const { return !(*this == other); }
   bool operator!=(const unsigned short* utf16) const { return !(*this == utf16); }

@@ -15,7 +15,15 @@
 namespace velto {
 namespace platform {
 
-#if !defined(__ANDROID__)
+#if defined(__ANDROID__)
+// The system's priorities, reachable under the same names as elsewhere.
+using ::ANDROID_LOG_DEBUG;
+using ::ANDROID_LOG_ERROR;
+using ::ANDROID_LOG_FATAL;
+using ::ANDROID_LOG_INFO;
+using ::ANDROID_LOG_VERBOSE;
+using ::ANDROID_LOG_WARN;
+#else
 // Log priorities, with the values of the Android log.
 enum AndroidLogPriority {
   ANDROID_LOG_VERBOSE = 2,

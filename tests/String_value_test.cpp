@@ -175,6 +175,9 @@ TEST(StringEquality, WithCodePoints) {
       {Units({0xD800}), 0xD800, true},
       {Units({0xDBFF, 0xDFFF}), 0x10FFFF, true},
       {Units({0xD800, 0xDC00}), 0xD800, false},
+      // The pair formulas would give DC00 DC00 and D800 DC00 for these.
+      {Units({0xDC00, 0xDC00}), 0x110000, false},
+      {Units({0xD800, 0xDC00}), 0x4010000, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.value == c.codePoint, c.equal) << std::hex << c.codePoint;
