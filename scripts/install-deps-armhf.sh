@@ -19,8 +19,9 @@ is_installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
 }
 
-if ! dpkg --print-foreign-architectures | grep -qx "$arch" &&
-   [ "$(dpkg --print-architecture)" != "$arch" ]; then
+native_arch="$(dpkg --print-architecture)"
+foreign_archs="$(dpkg --print-foreign-architectures)"
+if [ "$native_arch" != "$arch" ] && ! grep -qx "$arch" <<<"$foreign_archs"; then
   echo "adding the $arch architecture to dpkg"
   $SUDO dpkg --add-architecture "$arch"
 fi
@@ -36,7 +37,7 @@ fi
 # The armhf ICU and GoogleTest packages must have the very version of their
 # native twins (Multi-Arch: same); naming the native ones too lets apt move
 # both to the same version in one step.
-for native in libicu-dev libgtest-dev; do
+for native in "libicu-dev:$native_arch" "libgtest-dev:$native_arch"; do
   if is_installed "$native"; then
     missing+=("$native")
   fi
