@@ -1,0 +1,600 @@
+// vRegex and the vString pattern members, with short arbitrary patterns and
+// subjects, against raw ICU uregex_* on the same UTF-16 text.
+//
+// For each input: the five pattern forms of create() and compile() must
+// agree with ICU on whether the pattern compiles (and create() must log the
+// failure exactly once); every subject form of find() and matches() must
+// agree with ICU's answer on the UTF-16 text that form stands for; where a
+// match is found, the UTF-8 and UTF-32 positions must be the lengths of the
+// real conversions of the text before and inside the match, and the
+// library's own converters must take them back to ICU's UTF-16 positions.
+//
+// Catastrophic backtracking: each search is first run by the oracle under an
+// ICU time limit; a search that times out there is not run by the library.
+#include <unicode/uregex.h>
+#include <unicode/ustring.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "ReferenceModel.h"
+#include "common/RegularExpression.h"
+#include "common/String.h"
+#include "common/UTFConversionUtil.h"
+
+namespace {
+
+using velto::UTFConversionUtil;
+using velto::vRegex;
+using velto::vString;
+using velto_fuzz::Units;
+namespace model = velto_fuzz::model;
+
+using Utf32 = std::vector<unsigned int>;
+
+constexpr UChar32 kReplacement = 0xFFFD;
+// In ICU's match-engine steps, roughly milliseconds.
+constexpr int32_t kOracleTimeLimit = 20;
+
+// ---- Real conversions (ICU) ------------------------------------------------------
+
+std::string ToUtf8(const Units& units) {
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t needed = 0;
+  const int32_t n = static_cast<int32_t>(units.size());
+  u_strToUTF8WithSub(nullptr, 0, &needed, units.data(), n, kReplacement, nullptr, &status);
+  std::string out(static_cast<std::size_t>(needed) + 1, '\0');
+  status = U_ZERO_ERROR;
+  u_strToUTF8WithSub(&out[0], needed + 1, &needed, units.data(), n, kReplacement, nullptr,
+                     &status);
+  out.resize(static_cast<std::size_t>(needed));
+  return out;
+}
+
+Units FromUtf8(const char* bytes, std::size_t size) {
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t needed = 0;
+  const int32_t n = static_cast<int32_t>(size);
+  u_strFromUTF8WithSub(nullptr, 0, &needed, bytes, n, kReplacement, nullptr, &status);
+  Units out(static_cast<std::size_t>(needed) + 1);
+  status = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(out.data(), needed + 1, &needed, bytes, n, kReplacement, nullptr, &status);
+  out.resize(static_cast<std::size_t>(needed));
+  return out;
+}
+
+Utf32 ToUtf32(const Units& units) {
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t needed = 0;
+  const int32_t n = static_cast<int32_t>(units.size());
+  u_strToUTF32WithSub(nullptr, 0, &needed, units.data(), n, kReplacement, nullptr, &status);
+  Utf32 out(static_cast<std::size_t>(needed) + 1);
+  status = U_ZERO_ERROR;
+  u_strToUTF32WithSub(reinterpret_cast<UChar32*>(out.data()), needed + 1, &needed, units.data(),
+                      n, kReplacement, nullptr, &status);
+  out.resize(static_cast<std::size_t>(needed));
+  return out;
+}
+
+bool IsWellFormed(const Units& units) {
+  for (uint32_t i = 0; i < units.size(); ++i) {
+    const model::Decoded d = model::DecodeAt(units, i);
+    if (!d.ok) return false;
+    i = d.last;
+  }
+  return true;
+}
+
+// UTF-8 bytes and code points of the first `count` units of well-formed text.
+int32_t Utf8LengthOf(const Units& units, std::size_t from, std::size_t count) {
+  const Units part(units.begin() + static_cast<std::ptrdiff_t>(from),
+                   units.begin() + static_cast<std::ptrdiff_t>(from + count));
+  return static_cast<int32_t>(ToUtf8(part).size());
+}
+int32_t CodePointsOf(const Units& units, std::size_t from, std::size_t count) {
+  const Units part(units.begin() + static_cast<std::ptrdiff_t>(from),
+                   units.begin() + static_cast<std::ptrdiff_t>(from + count));
+  return static_cast<int32_t>(ToUtf32(part).size());
+}
+
+// ---- The oracle: raw ICU ---------------------------------------------------------------
+
+// The "/i" rule, applied to the UTF-16 pattern.
+struct Prepared {
+  Units units;
+  bool caseSensitive;
+};
+
+Prepared Prepare(const Units& pattern, bool caseSensitive) {
+  const std::size_t n = pattern.size();
+  if (n >= 3 && pattern[n - 2] == '/' && pattern[n - 1] == 'i') {
+    return {Units(pattern.begin(), pattern.end() - 2), false};
+  }
+  return {pattern, caseSensitive};
+}
+
+struct Search {
+  bool skip = false;  // timed out or failed inside ICU: not compared
+  bool found = false;
+  int32_t start = -1;
+  int32_t end = -1;
+};
+
+class Oracle {
+ public:
+  Oracle(const Prepared& prepared) {
+    UParseError parseError;
+    const uint32_t flags = prepared.caseSensitive ? 0u : uint32_t{UREGEX_CASE_INSENSITIVE};
+    regex_ = uregex_open(prepared.units.data(), static_cast<int32_t>(prepared.units.size()), flags,
+                         &parseError, &openStatus_);
+    if (U_FAILURE(openStatus_)) {
+      uregex_close(regex_);
+      regex_ = nullptr;
+      return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    uregex_setTimeLimit(regex_, kOracleTimeLimit, &status);
+  }
+  ~Oracle() { uregex_close(regex_); }
+  Oracle(const Oracle&) = delete;
+  Oracle& operator=(const Oracle&) = delete;
+
+  bool compiled() const { return regex_ != nullptr; }
+  UErrorCode openStatus() const { return openStatus_; }
+
+  // The first match at or after `start`; an empty subject or a start at or
+  // beyond its end finds nothing.
+  Search Find(const Units& subject, uint32_t start) const {
+    Search result;
+    if (regex_ == nullptr || start >= subject.size()) return result;
+    UErrorCode status = U_ZERO_ERROR;
+    uregex_setText(regex_, subject.data(), static_cast<int32_t>(subject.size()), &status);
+    result.found = uregex_find(regex_, static_cast<int32_t>(start), &status);
+    if (result.found) {
+      result.start = uregex_start(regex_, 0, &status);
+      result.end = uregex_end(regex_, 0, &status);
+    }
+    result.skip = U_FAILURE(status);
+    return result;
+  }
+
+  Search Matches(const Units& subject, uint32_t start) const {
+    Search result;
+    if (regex_ == nullptr || start >= subject.size()) return result;
+    UErrorCode status = U_ZERO_ERROR;
+    uregex_setText(regex_, subject.data(), static_cast<int32_t>(subject.size()), &status);
+    result.found = uregex_matches(regex_, static_cast<int32_t>(start), &status);
+    result.skip = U_FAILURE(status);
+    return result;
+  }
+
+ private:
+  URegularExpression* regex_ = nullptr;
+  UErrorCode openStatus_ = U_ZERO_ERROR;
+};
+
+// ---- One input ------------------------------------------------------------------------
+
+void ExpectNoLog(const char* what) {
+  VELTO_FUZZ_CHECK(velto_fuzz::Log().lines == 0, "%s logged '%s%s'", what,
+                   velto_fuzz::Log().lastTag.c_str(), velto_fuzz::Log().lastMessage.c_str());
+  VELTO_FUZZ_CHECK(velto_fuzz::Log().checks == 0, "%s wrote a check report", what);
+}
+
+void ExpectFind(bool found, int32_t start, uint32_t length, const Search& expected,
+                const char* what) {
+  VELTO_FUZZ_CHECK(found == expected.found, "%s: found %d, ICU %d", what, found, expected.found);
+  if (!found) {
+    VELTO_FUZZ_CHECK(start == -1 && length == 0, "%s: no match but %d, %u", what, start, length);
+    return;
+  }
+  VELTO_FUZZ_CHECK(start == expected.start && length == uint32_t(expected.end - expected.start),
+                   "%s: %d+%u, ICU %d+%d", what, start, length, expected.start,
+                   expected.end - expected.start);
+}
+
+class RegexCase {
+ public:
+  RegexCase(const Units& pattern, bool caseSensitive, const Units& subject, uint32_t startPoint)
+      : pattern_(pattern),
+        caseSensitive_(caseSensitive),
+        prepared_(Prepare(pattern, caseSensitive)),
+        oracle_(prepared_),
+        subject_(subject),
+        startPoint_(startPoint) {}
+
+  void Run() {
+    CheckCreate();
+    CheckCompile();
+    if (!oracle_.compiled()) return;
+    std::unique_ptr<vRegex> regex(vRegex::create(vString(pattern_.data(), Length(pattern_)),
+                                                 caseSensitive_));
+    CheckUtf16Subjects(*regex);
+    CheckUtf8Subjects(*regex);
+    CheckUtf32Subjects(*regex);
+  }
+
+  void RunStringMembers() {
+    CheckStringMatches();
+    CheckStringMatchesCompletely();
+  }
+
+ private:
+  template <typename T>
+  static uint32_t Length(const std::vector<T>& values) {
+    return static_cast<uint32_t>(values.size());
+  }
+
+  std::string PatternUtf8() const { return ToUtf8(pattern_); }
+  Units PatternArray() const { return velto_fuzz::Terminated(pattern_); }
+  Utf32 PatternUtf32() const {
+    Utf32 values = ToUtf32(pattern_);
+    values.push_back(0);
+    return values;
+  }
+
+  // create() in every pattern form: null exactly when ICU rejects the
+  // pattern, with one log line naming the prepared pattern and ICU's error.
+  void CheckCreate() {
+    const std::string utf8 = PatternUtf8();
+    const Units array = PatternArray();
+    const Utf32 utf32 = PatternUtf32();
+    for (int form = 0; form < 5; ++form) {
+      velto_fuzz::Log().Reset();
+      std::unique_ptr<vRegex> regex;
+      switch (form) {
+        case 0: regex.reset(vRegex::create(vString(pattern_.data(), Length(pattern_)),
+                                           caseSensitive_)); break;
+        case 1: regex.reset(vRegex::create(array.data(), caseSensitive_)); break;
+        case 2: regex.reset(vRegex::create(utf32.data(), caseSensitive_)); break;
+        case 3: regex.reset(vRegex::create(utf8.c_str(), caseSensitive_)); break;
+        default: regex.reset(vRegex::create(utf8, caseSensitive_)); break;
+      }
+      VELTO_FUZZ_CHECK((regex != nullptr) == oracle_.compiled(),
+                       "create form %d: %s, ICU %s", form, regex ? "compiled" : "null",
+                       u_errorName(oracle_.openStatus()));
+      if (regex) {
+        ExpectNoLog("create");
+        continue;
+      }
+      VELTO_FUZZ_CHECK(velto_fuzz::Log().lines == 1, "create form %d: %d log lines", form,
+                       velto_fuzz::Log().lines);
+      VELTO_FUZZ_CHECK(velto_fuzz::Log().lastTag == "common/RegularExpression (57) ", "tag");
+      const std::string message = "Invalid pattern passed for creating regex:'" +
+                                  std::string(ToUtf8(prepared_.units).c_str()) +
+                                  "' \tError Code:" + u_errorName(oracle_.openStatus());
+      VELTO_FUZZ_CHECK(velto_fuzz::Log().lastMessage == message, "create form %d: message '%s'",
+                       form, velto_fuzz::Log().lastMessage.c_str());
+    }
+  }
+
+  // compile() into an object holding "b": on failure it still finds b.
+  void CheckCompile() {
+    const Units ab = {'a', 'b'};
+    std::unique_ptr<vRegex> regex(vRegex::create("b", true));
+    VELTO_FUZZ_CHECK(regex != nullptr, "create(b)");
+    velto_fuzz::Log().Reset();
+    const bool compiled = regex->compile(vString(pattern_.data(), Length(pattern_)), caseSensitive_);
+    VELTO_FUZZ_CHECK(compiled == oracle_.compiled(), "compile: %d, ICU %s", compiled,
+                     u_errorName(oracle_.openStatus()));
+    ExpectNoLog("compile");
+    const vString subject(ab.data(), 2);
+    int32_t start = 0;
+    uint32_t length = 0;
+    const bool found = regex->find(subject, &start, &length, 0);
+    if (!compiled) {
+      VELTO_FUZZ_CHECK(found && start == 1 && length == 1, "a failed compile lost the old pattern");
+      return;
+    }
+    const Search expected = oracle_.Find(ab, 0);
+    if (!expected.skip) ExpectFind(found, start, length, expected, "find after compile");
+    // An object without an expression finds nothing.
+    vRegex empty(nullptr);
+    VELTO_FUZZ_CHECK(!empty.find(subject, &start, &length, 0) && start == -1 && length == 0 &&
+                         !empty.matches(subject, 0),
+                     "an object without an expression matched");
+  }
+
+  // vString and UTF-16 array subjects: positions are the engine's own.
+  void CheckUtf16Subjects(const vRegex& regex) {
+    const vString value(subject_.data(), Length(subject_));
+    const Units array = velto_fuzz::Terminated(subject_);
+    const Units upToZero = velto_fuzz::UpToZero(subject_);
+    for (uint32_t start : {uint32_t{0}, startPoint_, Length(subject_), velto_fuzz::kNpos}) {
+      const Search expected = oracle_.Find(subject_, start);
+      if (!expected.skip) {
+        int32_t at = 0;
+        uint32_t length = 7;
+        velto_fuzz::Log().Reset();
+        const bool found = regex.find(value, &at, &length, start);
+        ExpectFind(found, at, length, expected, "find(vString)");
+        ExpectNoLog("find(vString)");
+        const Search whole = oracle_.Matches(subject_, start);
+        if (!whole.skip) {
+          VELTO_FUZZ_CHECK(regex.matches(value, start) == whole.found, "matches(vString) from %u",
+                           start);
+        }
+      }
+      const Search truncated = oracle_.Find(upToZero, start);
+      if (!truncated.skip) {
+        int32_t at = 0;
+        uint32_t length = 7;
+        const bool found = regex.find(array.data(), &at, &length, start);
+        ExpectFind(found, at, length, truncated, "find(UTF-16 array)");
+        const Search whole = oracle_.Matches(upToZero, start);
+        if (!whole.skip) {
+          VELTO_FUZZ_CHECK(regex.matches(array.data(), start) == whole.found,
+                           "matches(UTF-16 array) from %u", start);
+        }
+      }
+    }
+  }
+
+  // The subject as UTF-8 (unpaired surrogates as U+FFFD): the library
+  // searches the well-formed text before the first NUL byte.
+  void CheckUtf8Subjects(const vRegex& regex) {
+    const std::string bytes = ToUtf8(subject_);
+    const Utf32 points = ToUtf32(subject_);  // the code points of `bytes`
+    // Byte and unit offsets of each code point boundary.
+    std::vector<uint32_t> byteAt{0}, unitAt{0};
+    for (unsigned int c : points) {
+      byteAt.push_back(byteAt.back() + (c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4));
+      unitAt.push_back(unitAt.back() + (c < 0x10000 ? 1 : 2));
+    }
+    const Units searched = FromUtf8(bytes.c_str(), std::strlen(bytes.c_str()));
+    const uint32_t k = std::min<uint32_t>(startPoint_, Length(unitAt) - 1);
+    const uint32_t start8 = byteAt[k];
+    const uint32_t start16 = unitAt[k];
+    const Search expected = start8 < bytes.size() ? oracle_.Find(searched, start16) : Search();
+    if (expected.skip) return;
+    for (int form = 0; form < 2; ++form) {
+      int32_t at = 0;
+      uint32_t length = 7;
+      const bool found = form == 0 ? regex.find(bytes, &at, &length, start8)
+                                   : regex.find(bytes.c_str(), &at, &length, start8);
+      VELTO_FUZZ_CHECK(found == expected.found, "find(UTF-8 form %d) from byte %u: %d, ICU %d",
+                       form, start8, found, expected.found);
+      if (!found) {
+        VELTO_FUZZ_CHECK(at == -1 && length == 0, "find(UTF-8): no match but %d, %u", at, length);
+        continue;
+      }
+      const int32_t start16Found = expected.start;
+      const int32_t length16 = expected.end - expected.start;
+      VELTO_FUZZ_CHECK(at == Utf8LengthOf(searched, 0, uint32_t(start16Found)) &&
+                           int32_t(length) ==
+                               Utf8LengthOf(searched, uint32_t(start16Found), uint32_t(length16)),
+                       "find(UTF-8): bytes %d+%u for units %d+%d", at, length, start16Found,
+                       length16);
+      // And back with the library's converters.
+      VELTO_FUZZ_CHECK(UTFConversionUtil::convertOffsetFromUTF8toUTF16(bytes.data(), uint32_t(at)) ==
+                               uint32_t(start16Found) &&
+                           UTFConversionUtil::convertOffsetFromUTF8toUTF16(bytes.data() + at,
+                                                                           length) ==
+                               uint32_t(length16),
+                       "find(UTF-8): positions do not convert back");
+    }
+    const Search whole = start8 < std::strlen(bytes.c_str()) ? oracle_.Matches(searched, start16)
+                                                             : Search();
+    if (!whole.skip) {
+      VELTO_FUZZ_CHECK(regex.matches(bytes, start8) == whole.found, "matches(UTF-8) byte %u",
+                       start8);
+      VELTO_FUZZ_CHECK(regex.matches(bytes.c_str(), start8) == whole.found,
+                       "matches(char*) byte %u", start8);
+    }
+  }
+
+  // The subject as code points, in a buffer of exactly its length (no
+  // terminator); sometimes with a value that is no scalar value.
+  void CheckUtf32Subjects(const vRegex& regex) {
+    Utf32 points = ToUtf32(subject_);
+    const bool poisoned = !points.empty() && startPoint_ % 7 == 3;
+    if (poisoned) points[startPoint_ % points.size()] = 0xD800 + startPoint_;
+    Units searched;
+    std::vector<uint32_t> unitAt{0};
+    for (unsigned int c : points) {
+      if (c == 0) break;
+      if (c < 0x10000) {
+        searched.push_back(static_cast<unsigned short>(c));
+      } else {
+        searched.push_back(static_cast<unsigned short>(0xD7C0 + (c >> 10)));
+        searched.push_back(static_cast<unsigned short>(0xDC00 | (c & 0x3FF)));
+      }
+      unitAt.push_back(Length(searched));
+    }
+    bool rejected = false;
+    for (unsigned int c : points) {
+      if (c == 0) break;
+      if (!model::IsScalar(c)) rejected = true;
+    }
+    if (rejected) searched.clear();
+    const uint32_t length32 = Length(points);
+    const uint32_t k = startPoint_;
+    const bool inText = k + 1 < unitAt.size();  // k names a code point before the zero
+    const Search expected = inText && !rejected ? oracle_.Find(searched, unitAt[k]) : Search();
+    if (expected.skip) return;
+    int32_t at = 0;
+    uint32_t length = 7;
+    velto_fuzz::Log().Reset();
+    const bool found = regex.find(points.data(), length32, &at, &length, k);
+    VELTO_FUZZ_CHECK(found == expected.found, "find(UTF-32) from %u: %d, ICU %d", k, found,
+                     expected.found);
+    VELTO_FUZZ_CHECK(velto_fuzz::Log().lines == (rejected && inText ? 1 : 0),
+                     "find(UTF-32): %d log lines", velto_fuzz::Log().lines);
+    if (found) {
+      const int32_t length16 = expected.end - expected.start;
+      VELTO_FUZZ_CHECK(at == CodePointsOf(searched, 0, uint32_t(expected.start)) &&
+                           int32_t(length) ==
+                               CodePointsOf(searched, uint32_t(expected.start), uint32_t(length16)),
+                       "find(UTF-32): %d+%u for units %d+%d", at, length, expected.start,
+                       length16);
+      VELTO_FUZZ_CHECK(
+          UTFConversionUtil::convertOffsetFromUTF32toUTF16(points.data(), uint32_t(at)) ==
+                  uint32_t(expected.start) &&
+              UTFConversionUtil::convertOffsetFromUTF32toUTF16(points.data() + at, length) ==
+                  uint32_t(length16),
+          "find(UTF-32): positions do not convert back");
+    } else {
+      VELTO_FUZZ_CHECK(at == -1 && length == 0, "find(UTF-32): no match but %d, %u", at, length);
+    }
+    const Search whole = inText && !rejected ? oracle_.Matches(searched, unitAt[k]) : Search();
+    if (!whole.skip) {
+      VELTO_FUZZ_CHECK(regex.matches(points.data(), length32, k) == whole.found,
+                       "matches(UTF-32) from %u", k);
+    }
+  }
+
+  // vString::matches in its six forms; this string is the subject.
+  void CheckStringMatches() {
+    const vString value(subject_.data(), Length(subject_));
+    const vString patternValue(pattern_.data(), Length(pattern_));
+    const Units array = PatternArray();
+    const Utf32 utf32 = PatternUtf32();
+    const std::string utf8 = PatternUtf8();
+    const bool compiled = oracle_.compiled();
+
+    // UTF-16 positions; a negative start finds nothing.
+    for (int32_t start : {int32_t(startPoint_), int32_t{-1}}) {
+      const Search expected = start < 0 ? Search() : oracle_.Find(subject_, uint32_t(start));
+      if (expected.skip) continue;
+      for (int form = 0; form < 2; ++form) {
+        int32_t at = 123, length = 456;
+        const bool found = form == 0 ? value.matches(patternValue, &at, &length, caseSensitive_, start)
+                                     : value.matches(array.data(), &at, &length, caseSensitive_, start);
+        if (!compiled) {
+          VELTO_FUZZ_CHECK(!found && at == 123 && length == 456,
+                           "matches(pattern form %d) wrote results for a bad pattern", form);
+          continue;
+        }
+        ExpectFind(found, at, static_cast<uint32_t>(length), expected, "vString::matches");
+      }
+    }
+
+    // Code points and UTF-8 bytes of this string, checked where it is
+    // well-formed (elsewhere the units are a choice of the library's).
+    const bool wellFormed = IsWellFormed(subject_);
+    const Utf32 points = ToUtf32(subject_);
+    const uint32_t k = std::min<uint32_t>(startPoint_, Length(points));
+    std::vector<uint32_t> unitAt{0}, byteAt{0};
+    for (unsigned int c : points) {
+      unitAt.push_back(unitAt.back() + (c < 0x10000 ? 1 : 2));
+      byteAt.push_back(byteAt.back() + (c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4));
+    }
+    const Search expected =
+        k < points.size() ? oracle_.Find(subject_, unitAt[k]) : Search();
+    if (expected.skip) return;
+    for (int form = 0; form < 3; ++form) {
+      int32_t at = 123, length = 456;
+      const int32_t start = form == 0 ? int32_t(k) : int32_t(byteAt[k]);
+      bool found = false;
+      switch (form) {
+        case 0: found = value.matches(utf32.data(), &at, &length, caseSensitive_, start); break;
+        case 1: found = value.matches(utf8.c_str(), &at, &length, caseSensitive_, start); break;
+        default: found = value.matches(utf8, &at, &length, caseSensitive_, start); break;
+      }
+      if (!found) {
+        VELTO_FUZZ_CHECK(at == -1 && length == 0, "matches(form %d): no match but %d, %d", form,
+                         at, length);
+      }
+      if (!wellFormed) continue;
+      VELTO_FUZZ_CHECK(found == (compiled && expected.found), "matches(form %d) from %d: %d", form,
+                       start, found);
+      if (!found) continue;
+      const uint32_t s16 = uint32_t(expected.start), n16 = uint32_t(expected.end - expected.start);
+      const int32_t wantStart = form == 0 ? CodePointsOf(subject_, 0, s16) : Utf8LengthOf(subject_, 0, s16);
+      const int32_t wantLength =
+          form == 0 ? CodePointsOf(subject_, s16, n16) : Utf8LengthOf(subject_, s16, n16);
+      VELTO_FUZZ_CHECK(at == wantStart && length == wantLength,
+                       "matches(form %d): %d+%d, want %d+%d", form, at, length, wantStart,
+                       wantLength);
+    }
+
+    // A UTF-8 text of its own: byte positions of that text.
+    const std::string text = ToUtf8(subject_);
+    const Units searched = FromUtf8(text.c_str(), std::strlen(text.c_str()));
+    const Search own = byteAt[k] < std::strlen(text.c_str()) ? oracle_.Find(searched, unitAt[k])
+                                                            : Search();
+    if (own.skip) return;
+    int32_t at = 123, length = 456;
+    const bool found = value.matches(text.c_str(), 0, utf8, &at, &length, caseSensitive_,
+                                     int32_t(byteAt[k]));
+    if (!compiled) {
+      VELTO_FUZZ_CHECK(!found && at == 123 && length == 456, "matches(text) bad pattern");
+      return;
+    }
+    VELTO_FUZZ_CHECK(found == own.found, "matches(text) from byte %u: %d, ICU %d", byteAt[k],
+                     found, own.found);
+    if (found) {
+      const uint32_t s16 = uint32_t(own.start), n16 = uint32_t(own.end - own.start);
+      VELTO_FUZZ_CHECK(at == Utf8LengthOf(searched, 0, s16) &&
+                           length == Utf8LengthOf(searched, s16, n16),
+                       "matches(text): %d+%d", at, length);
+    }
+  }
+
+  // True when this string's UTF-8 form up to its first NUL is not empty and
+  // matches the whole pattern (itself carried through UTF-8).
+  void CheckStringMatchesCompletely() {
+    const vString value(subject_.data(), Length(subject_));
+    const std::string text = ToUtf8(subject_);
+    const Units searched = FromUtf8(text.c_str(), std::strlen(text.c_str()));
+    const Search whole = oracle_.Matches(searched, 0);
+    if (whole.skip) return;
+    const bool expected = whole.found;
+    const vString patternValue(pattern_.data(), Length(pattern_));
+    const Units array = PatternArray();
+    const Utf32 utf32 = PatternUtf32();
+    const std::string utf8 = PatternUtf8();
+    VELTO_FUZZ_CHECK(value.matchesCompletely(patternValue, caseSensitive_) == expected,
+                     "matchesCompletely(vString): ICU %d", expected);
+    VELTO_FUZZ_CHECK(value.matchesCompletely(array.data(), caseSensitive_) == expected,
+                     "matchesCompletely(UTF-16)");
+    VELTO_FUZZ_CHECK(value.matchesCompletely(utf32.data(), caseSensitive_) == expected,
+                     "matchesCompletely(UTF-32)");
+    VELTO_FUZZ_CHECK(value.matchesCompletely(utf8.c_str(), caseSensitive_) == expected,
+                     "matchesCompletely(char*)");
+    VELTO_FUZZ_CHECK(value.matchesCompletely(utf8, caseSensitive_) == expected,
+                     "matchesCompletely(std::string)");
+    const vString other;  // not read
+    VELTO_FUZZ_CHECK(other.matchesCompletely(text.c_str(), 0, utf8.c_str(), caseSensitive_) ==
+                         expected,
+                     "matchesCompletely(text)");
+  }
+
+  const Units pattern_;
+  const bool caseSensitive_;
+  const Prepared prepared_;
+  const Oracle oracle_;
+  const Units subject_;
+  const uint32_t startPoint_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  velto_fuzz::InstallQuietLogSinks();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  if (size > 256) return 0;
+  FuzzedDataProvider data(bytes, size);
+  const uint8_t flags = data.ConsumeIntegral<uint8_t>();
+  const bool caseSensitive = (flags & 1) != 0;
+  const Units subject = velto_fuzz::ConsumeUnits(data, 32);
+  const uint32_t startPoint = data.ConsumeIntegralInRange<uint32_t>(0, 34);
+  // The pattern: UTF-8 (ill-formed bytes become U+FFFD), up to a NUL, at
+  // most 32 bytes; sometimes with the "/i" suffix.
+  std::string patternBytes = data.ConsumeRandomLengthString(32);
+  if (flags & 2) patternBytes += "/i";
+  const Units pattern = FromUtf8(patternBytes.c_str(), std::strlen(patternBytes.c_str()));
+
+  velto_fuzz::Log().Reset();
+  RegexCase regexCase(pattern, caseSensitive, subject, startPoint);
+  regexCase.Run();
+  regexCase.RunStringMembers();
+  return 0;
+}

@@ -1,0 +1,281 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of each fuzzer into fuzz/corpus/<target>/.
+
+The seeds are the edge cases the library's rules single out (surrogate
+pairs cut at either end, lone surrogates, zero units, stray UTF-8 bytes,
+the "/i" suffix...). Most targets read their input with libFuzzer's
+FuzzedDataProvider, so the encoder below lays the values out the way the
+fuzzers consume them: integers from the end of the input, the regex
+pattern string from the front.
+
+Usage: fuzz/make_seeds.py   (rewrites the seed files; they are small)
+"""
+import hashlib
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Must match kAlphabet in FuzzSupport.h.
+ALPHABET = [ord('a'), ord('b'), ord('A'), ord('B'), ord(','), ord(' '), 0x0000, 0x00C9, 0x00E9,
+            0xD83D, 0xDE00, 0xDE01, 0xD800, 0xDC00, 0xDBFF, 0xDFFF, 0xFFFF, 0x4E2D,
+            ord('z'), ord('Z'), ord('['), ord('{'), 0x0100, 0xFFFD]
+
+
+class Provider:
+    """Builds bytes that FuzzedDataProvider gives back in the same order."""
+
+    def __init__(self):
+        self.front = b''
+        self.tail = []  # in consumption order; stored reversed at the end
+
+    def integral(self, value, lo, hi):
+        span = hi - lo
+        value -= lo
+        assert 0 <= value <= span
+        chunks = []
+        offset = 0
+        while offset < 64 and (span >> offset) > 0:
+            chunks.append(0)
+            offset += 8
+        # The first byte consumed is the most significant.
+        for i in range(len(chunks)):
+            chunks[len(chunks) - 1 - i] = (value >> (8 * i)) & 0xFF
+        self.tail.extend(chunks)
+
+    def byte(self, value):
+        self.integral(value, 0, 255)
+
+    def unit(self, u):
+        if u in ALPHABET:
+            self.byte(ALPHABET.index(u))
+        else:
+            self.byte(0xF0)
+            self.integral(u, 0, 0xFFFF)
+
+    def units(self, units, max_length):
+        self.integral(len(units), 0, max_length)
+        for u in units:
+            self.unit(u)
+
+    def string(self, text):
+        """ConsumeRandomLengthString: backslashes doubled, "\\x" ends it."""
+        self.front += text.replace(b'\\', b'\\\\') + b'\\x'
+
+    def data(self):
+        return self.front + bytes(reversed(self.tail))
+
+
+def utf16(text):
+    return list(struct.unpack('<%dH' % (len(text.encode('utf-16-le')) // 2),
+                              text.encode('utf-16-le')))
+
+
+def write(target, seeds):
+    directory = os.path.join(HERE, 'corpus', target)
+    os.makedirs(directory, exist_ok=True)
+    for old in os.listdir(directory):
+        os.remove(os.path.join(directory, old))
+    for name, data in seeds:
+        digest = hashlib.sha1(data).hexdigest()[:8]
+        with open(os.path.join(directory, '%s-%s' % (name, digest)), 'wb') as f:
+            f.write(data)
+
+
+# ---- String_value_fuzzer: raw bytes, read as UTF-8, UTF-16 and UTF-32 at once ----
+
+def utf32_elements(values):
+    """Raw words whose low two bits select 'any value', so each is exact."""
+    out = b''
+    for v in values:
+        if v == 0:
+            out += struct.pack('<I', 0)  # mode 0, ASCII 0
+        else:
+            assert v & 3 == 3, 'an exact element needs low bits 11'
+            out += struct.pack('<I', v)
+    return out
+
+
+def value_seeds():
+    seeds = [
+        ('utf8-hello-e-acute', b'h\xc3\xa9llo'),
+        ('utf8-abcdef', b'abcdef'),
+        ('utf8-nul-inside', b'a\x00b'),
+        ('utf8-truncated-lead', b'a\xc3'),
+        ('utf8-overlong', b'\xe0\x80\x80\xc0\xaf'),
+        ('utf8-encoded-surrogate', b'\xed\xa0\x80\xed\xbf\xbf'),
+        ('utf8-beyond-10ffff', b'\xf4\x90\x80\x80'),
+        ('utf8-four-byte', b'\xf0\x9f\x98\x80x'),
+        ('utf8-stray-continuations', b'\x41\x80\x80\x80\x42'),
+        ('utf8-fe-ff', b'\xfe\x41\xff'),
+        ('utf16-a-nul-b', b'a\x00\x00\x00b\x00'),
+        ('utf16-pair-and-lone', struct.pack('<5H', 0x41, 0xD800, 0xDC00, 0xDC00, 0xD800)),
+        ('utf32-lone-surrogate', struct.pack('<3I', (0x41 << 2) | 0, (0xD800 << 2) | 1,
+                                             (0x42 << 2) | 0)),
+        ('utf32-ffffffff', utf32_elements([0xFFFFFFFF, 0])),
+        ('utf32-110000', struct.pack('<2I', (0x110000 << 2) | 3, 0)),
+        ('utf32-valid', struct.pack('<4I', (0x41 << 2), (0x10000 << 2) | 2,
+                                    (0x10FFFF << 2) | 2, 0)),
+        ('utf32-ffff', struct.pack('<2I', (0xFFFF << 2) | 1, (0x42 << 2))),
+    ]
+    return seeds
+
+
+# ---- String_search_fuzzer: text, needle, set, code point ----
+
+def search_seed(text, needle, charset, code_point=None, text_index=None, pair=False):
+    p = Provider()
+    p.units(text, 40)
+    p.units(needle, 5)
+    p.units(charset, 5)
+    if text_index is not None and text:
+        p.byte(1 if pair else 0)
+        if len(text) > 1:
+            p.integral(text_index, 0, len(text) - 1)
+    elif code_point is not None and 0x10000 <= code_point <= 0x10FFFF:
+        p.byte(2)
+        p.integral(code_point, 0x10000, 0x10FFFF)
+    else:
+        p.byte(3)
+        p.integral(code_point or 0, 0, 0xFFFFFFFF)
+    return p.data()
+
+
+def search_seeds():
+    grin = [0xD83D, 0xDE00]
+    return [
+        ('ab-grin', search_seed(utf16('ab') + grin, utf16('b'), grin, 0x1F600)),
+        ('lone-high-then-pair', search_seed([0xD83D, ord('x')] + grin, [0xD83D], grin, 0x1F600)),
+        ('pair-then-lone-high', search_seed(grin + [0xD83D], grin, [0xD83D], 0x1F600)),
+        ('aaaa-aa', search_seed(utf16('aaaa'), utf16('aa'), utf16('a'), ord('a'))),
+        ('a-grin-b-set', search_seed([ord('a')] + grin + [ord('b')], utf16('b'),
+                                     [ord('b')] + grin, 0x1F601)),
+        ('lone-high-before-member', search_seed([0xD800, ord('a')], [0xD800], [0xD800, ord('a')],
+                                                ord('a'))),
+        ('split-commas', search_seed(utf16('a,,b,'), utf16(','), utf16(', '), ord(','))),
+        ('split-set', search_seed(utf16(' a, b ,,c '), utf16(' '), utf16(', '), ord(' '))),
+        ('case-fold', search_seed(utf16('Hello'), utf16('hELLO'), utf16('H'), ord('h'))),
+        ('latin-no-fold', search_seed([0xC9, 0x100, ord('[')], [0xE9, 0x101, ord('{')], [0xC9],
+                                      0xE9)),
+        ('ends-with-pair', search_seed([ord('x')] + grin, grin, [0xDE00], 0x1F600)),
+        ('ends-with-low-value', search_seed([ord('x')] + grin, [0xDE00], grin, 0xDE00)),
+        ('lone-low-only', search_seed([0xDE00], [0xDE00], [0xDE00], 0x1F600)),
+        ('zero-units', search_seed([ord('a'), 0, ord('b')], [ord('a'), 0, ord('c')], [0, ord('b')],
+                                   0)),
+        ('beyond-10ffff', search_seed([0xD800 + 0x3FF, 0xDC00], [0xDBFF], [0xDC00], 0x110000)),
+        ('empty-text', search_seed([], [], [], 0)),
+        ('pair-at-index', search_seed([ord('a')] + grin + [ord('b')], [], [0xD83D], text_index=1,
+                                      pair=True)),
+    ]
+
+
+# ---- StringIterator_fuzzer: text, start, then steps ----
+
+NEXT, PREVIOUS, NEXT32, PREVIOUS32, COPY = range(5)
+
+
+def iterator_seed(text, steps, start=None):
+    p = Provider()
+    p.units(text, 24)
+    if start is None:
+        p.byte(0)  # from iterator()
+    elif start == 'npos':
+        p.byte(7)
+    else:
+        p.byte(1)
+        p.integral(start, 0, len(text) + 1)
+    for step in steps:
+        p.byte(step)
+    return p.data()
+
+
+def iterator_seeds():
+    a_pair_b = [0x61, 0xD800, 0xDC00, 0x62]
+    return [
+        ('forward-walk', iterator_seed(a_pair_b, [NEXT32] * 5)),
+        ('backward-from-end', iterator_seed(a_pair_b, [PREVIOUS32] * 5, start=4)),
+        ('units-then-code-point', iterator_seed(a_pair_b, [NEXT, NEXT, NEXT32, PREVIOUS32])),
+        ('split-pair', iterator_seed([0xD800, 0xDC00], [NEXT, PREVIOUS32, NEXT32])),
+        ('lone-high', iterator_seed([0x61, 0xD800, 0x62], [NEXT32] * 4 + [PREVIOUS32] * 4)),
+        ('lone-low', iterator_seed([0x61, 0xDC00, 0x62], [NEXT32] * 3 + [PREVIOUS32] * 3)),
+        ('lone-low-last', iterator_seed([0x61, 0xDC00], [NEXT32, NEXT32, NEXT32])),
+        ('low-at-zero-backwards', iterator_seed([0xDC00, 0x61], [NEXT, PREVIOUS32, PREVIOUS])),
+        ('empty', iterator_seed([], [NEXT, PREVIOUS, NEXT32, PREVIOUS32])),
+        ('start-beyond', iterator_seed(a_pair_b, [PREVIOUS32, COPY, NEXT32, PREVIOUS], start='npos')),
+        ('mixed-copy', iterator_seed(a_pair_b + [0xDBFF, 0xDFFF, 0, 0xDC00],
+                                     [NEXT32, COPY, NEXT, NEXT, PREVIOUS32, NEXT32, PREVIOUS])),
+    ]
+
+
+# ---- UTFConversionUtil_fuzzer: raw bytes, and code points drawn from them ----
+
+def offsets_seed(code_points, raw=b''):
+    p = Provider()
+    p.front = raw
+    p.integral(len(code_points), 0, 24)
+    ranges = [(0, 0x7F), (0x80, 0x7FF), (0x800, 0xF7FF), (0x10000, 0x10FFFF)]
+    for c in code_points:
+        kind = 0 if c < 0x80 else 1 if c < 0x800 else 2 if c < 0x10000 else 3
+        p.byte(kind)
+        lo, hi = ranges[kind]
+        value = c if kind != 2 or c < 0xD800 else c - 0x800
+        p.integral(value, lo, hi)
+    return p.data()
+
+
+def offsets_seeds():
+    sample = [0x41, 0xE9, 0x4E2D, 0x10000]
+    return [
+        ('sample-text', offsets_seed(sample)),
+        ('sample-text-utf8-bytes', offsets_seed(sample, bytes.fromhex('41c3a9e4b8adf0908080'))),
+        ('stray-continuations', offsets_seed([0x7F, 0x80, 0x7FF, 0x800], b'\x41\x80\x80\x80\x42')),
+        ('fe-ff', offsets_seed([0xFFFF, 0xE000, 0xD7FF], b'\xfe\x41\xff')),
+        ('leading-continuations', offsets_seed([0x10FFFF], b'\x80\x80\x80\x80\x41')),
+        ('utf16-lone-surrogates', offsets_seed([0x10000, 0x10FFFF],
+                                               struct.pack('<4H', 0xDC00, 0xD800, 0x41, 0xDBFF))),
+        ('utf32-beyond', offsets_seed([0x24], struct.pack('<3I', 0x110000, 0xFFFF, 0xFFFFFFFF))),
+    ]
+
+
+# ---- RegularExpression_fuzzer: flags, subject, start, pattern ----
+
+def regex_seed(pattern, subject, start=0, case_sensitive=True, suffix=False):
+    p = Provider()
+    p.byte((1 if case_sensitive else 0) | (2 if suffix else 0))
+    p.units(subject, 32)
+    p.integral(start, 0, 34)
+    p.string(pattern)
+    return p.data()
+
+
+def regex_seeds():
+    sample = utf16('A\u00e9\u4e2d\U00010000x')
+    return [
+        ('b-in-abcb', regex_seed(b'b', utf16('abcb'), 2)),
+        ('b-in-ABC-folded', regex_seed(b'b', utf16('ABC'), 0, case_sensitive=False)),
+        ('suffix', regex_seed(b'abc', utf16('xABC'), 0, suffix=True)),
+        ('suffix-three-units', regex_seed(b'a/i', utf16('A'), 0)),
+        ('suffix-alone', regex_seed(b'/i', utf16('/i/I'), 0)),
+        ('capital-I', regex_seed(b'ab/I', utf16('AB/I'), 0)),
+        ('double-suffix', regex_seed(b'x/i/i', utf16('X/I'), 0)),
+        ('unbalanced', regex_seed(b'(', utf16('(('), 0)),
+        ('unbalanced-suffix', regex_seed(b'(/i', utf16('(('), 0)),
+        ('empty-match', regex_seed(b'a*', utf16('bbb'), 0)),
+        ('whole-match', regex_seed(b'b+', utf16('abbb'), 1)),
+        ('any-in-sample', regex_seed(b'.', sample, 2)),
+        ('x-in-sample', regex_seed(b'x', sample, 0)),
+        ('a.c', regex_seed(b'a.c', utf16('abc'), 0)),
+        ('nul-in-subject', regex_seed(b'a', [ord('a'), 0, ord('b')], 0)),
+        ('lone-surrogates', regex_seed(b'b', [0xDC00, ord('b'), 0xD800, ord('b')], 1)),
+        ('pair-escape', regex_seed(b'\\x{1F600}+', [0xD83D, 0xDE00, 0xD83D, 0xDE00], 0)),
+        ('backtracking', regex_seed(b'(a+)+b', utf16('a' * 30), 0)),
+        ('empty-pattern', regex_seed(b'', utf16('a'), 0)),
+    ]
+
+
+if __name__ == '__main__':
+    write('String_value_fuzzer', value_seeds())
+    write('String_search_fuzzer', search_seeds())
+    write('StringIterator_fuzzer', iterator_seeds())
+    write('UTFConversionUtil_fuzzer', offsets_seeds())
+    write('RegularExpression_fuzzer', regex_seeds())
