@@ -1,47 +1,34 @@
-// vString: numbers to text and text to numbers through the standard string
-// streams, with the process's global locale and the streams' default
-// settings.
+// vString: numbers to text and text to numbers as the standard string
+// streams give them with the process's global locale and their default
+// settings. While that locale is the classic one the answers come from a
+// path without streams that gives the same results, many times faster.
 #include "String.h"
 
 #include <cstdint>
-#include <sstream>
-#include <string>
+
+#include "NumberConversion.h"
 
 namespace velto {
 
 namespace {
 
-// Inserts `value` into a fresh output stream (global locale, default
-// settings) and makes a value of the text. A fresh stream per call keeps no
-// state between calls. The stream reports its own failures through flags;
-// the handler only stops what could still escape (memory exhaustion), which
-// gives an empty value.
 template <typename T>
-vString FormatNumber(T value) noexcept {
-  try {
-    std::ostringstream out;
-    out << value;
-    return vString(out.str().c_str(), vString::npos);
-  } catch (...) {
-    return vString();
-  }
+vString FormatNumber(T value) {
+  return internal::GlobalLocaleIsClassic() ? internal::ClassicFormat(value)
+                                           : internal::StreamFormat(value);
 }
 
-// Extracts one T from the front of the UTF-8 form of `text` with a fresh
-// input stream and tells whether the extraction succeeded. `*value` keeps
-// whatever the extraction stored, on failure too. The exception mask stays
-// empty, so a failed extraction only sets the stream's flags; anything that
-// still escapes (memory exhaustion) stores 0 and fails.
+// Tells whether the extraction succeeded; `*value` as it left it.
 template <typename T>
-bool ParseNumber(const vString& text, T* value) noexcept {
-  try {
-    std::istringstream in(text.toUTF8());
-    in >> *value;
-    return !in.fail();
-  } catch (...) {
-    *value = 0;
-    return false;
+bool ParseNumber(const vString& text, T* value) {
+  if (internal::GlobalLocaleIsClassic()) {
+    const internal::ParseOutcome outcome =
+        internal::ClassicParse(text.data(), text.length(), value);
+    if (outcome != internal::ParseOutcome::kUndecided) {
+      return outcome == internal::ParseOutcome::kRead;
+    }
   }
+  return internal::StreamParse(text, value);
 }
 
 bool FitsInt32(long value) {
