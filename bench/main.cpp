@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   velto_bench::RegisterSetBenchmarks();
   velto_bench::RegisterHashBenchmarks();
   velto_bench::RegisterNumberBenchmarks();
+  velto_bench::RegisterRegexBenchmarks();
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -29,6 +29,7 @@ void RegisterSearchBenchmarks();
 void RegisterSetBenchmarks();
 void RegisterHashBenchmarks();
 void RegisterNumberBenchmarks();
+void RegisterRegexBenchmarks();
 
 // Implementation names used in the benchmark names.
 constexpr const char* kOurs = "ours";
