@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include <velto/common/RegularExpression.h>
 #include <velto/common/String.h>
+#include <velto/common/StringIterator.h>
+#include <velto/common/UTFConversionUtil.h>
 #include <velto/common/Version.h>
 
 namespace {
@@ -33,6 +37,21 @@ int main() {
   Expect(text.indexOf(velto::vString("e")) == 4, "indexOf(vString) finds the substring");
   Expect(text.indexOf(velto::vString("x")) == velto::vString::npos, "indexOf answers npos");
   Expect(text.toUTF8() == kUtf8, "toUTF8() gives the same bytes back");
+
+  uint32_t codePoints = 0;
+  for (velto::vStringIterator it = text.iterator(); it.hasNext(); it.nextChar32()) ++codePoints;
+  Expect(codePoints == 7, "the iterator steps over the pair as one code point");
+  Expect(velto::UTFConversionUtil::convertOffsetFromUTF8toUTF16(kUtf8, sizeof kUtf8 - 1) ==
+             text.length(),
+         "UTFConversionUtil converts the byte length to the unit length");
+
+  // Through ICU, which the shared library links privately.
+  const std::unique_ptr<velto::vRegex> regex(velto::vRegex::create("GR\\w+/i", true));
+  int32_t matchStart = -1;
+  uint32_t matchLength = 0;
+  Expect(regex != nullptr && regex->find(std::string(kUtf8), &matchStart, &matchLength, 0) &&
+             matchStart == 0 && matchLength == 7,
+         "vRegex finds the word, case-insensitively, in bytes");
 
   const std::string from_numbers = std::to_string(VELTO_COMMON_VERSION_MAJOR) + "." +
                                    std::to_string(VELTO_COMMON_VERSION_MINOR) + "." +
