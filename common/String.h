@@ -309,7 +309,8 @@ class VELTO_EXPORT vString {
                bool caseSensitive, int32_t startIndex) const;
   // As above, with `startIndex` and the results counted in code points of
   // this string (UTF-32 pattern) or in bytes of this string's UTF-8 form
-  // (UTF-8 patterns). A start that is negative or beyond the text finds
+  // (UTF-8 patterns), where an unpaired surrogate counts as U+FFFD (one code
+  // point, three bytes). A start that is negative or beyond the text finds
   // nothing. Failure, a bad pattern included, stores -1 and 0.
   bool matches(const unsigned int* pattern, int32_t* matchStart, int32_t* matchLength,
                bool caseSensitive, int32_t startIndex) const;

@@ -16,21 +16,42 @@ namespace {
 // A start that finds nothing in any text: it reaches vRegex::find as npos.
 constexpr int32_t kStartBeyondEveryText = -1;
 
-// This string as code points: a surrogate pair gives one value, every other
-// unit (a lone surrogate too) gives its own value.
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
+
+// Calls `visit` with each code point of `text` in order, reading an unpaired
+// surrogate as U+FFFD, as toUTF8() writes it. Either way the code point
+// takes as many units as it had in `text`, so unit positions carry over.
+template <typename Visit>
+void ForEachCodePoint(const vString& text, Visit visit) {
+  for (uint32_t i = 0; i < text.length(); ++i) {
+    uint32_t position = i;
+    uint32_t codePoint = kReplacementCharacter;  // kept when decoding fails
+    if (text.char32At(&position, &codePoint)) i = position;
+    visit(codePoint);
+  }
+}
+
 std::vector<unsigned int> CodePointsOf(const vString& text) {
   std::vector<unsigned int> codePoints;
   codePoints.reserve(text.length());
-  for (uint32_t i = 0; i < text.length(); ++i) {
-    const uint32_t unit = text[i];
-    if (internal::IsHighSurrogate(unit) && i + 1 < text.length() &&
-        internal::IsLowSurrogate(text[i + 1])) {
-      codePoints.push_back(internal::CombineSurrogates(unit, text[++i]));
-    } else {
-      codePoints.push_back(unit);
-    }
-  }
+  ForEachCodePoint(text, [&codePoints](uint32_t c) { codePoints.push_back(c); });
   return codePoints;
+}
+
+// `text` with each unpaired surrogate replaced by U+FFFD: the text whose
+// UTF-8 and UTF-32 forms the positions are counted in, of the same length.
+vString WellFormed(const vString& text) {
+  std::u16string units;
+  units.reserve(text.length());
+  ForEachCodePoint(text, [&units](uint32_t c) {
+    if (internal::IsSupplementary(c)) {
+      units.push_back(internal::HighSurrogateOf(c));
+      units.push_back(internal::LowSurrogateOf(c));
+    } else {
+      units.push_back(static_cast<char16_t>(c));
+    }
+  });
+  return vString(units);
 }
 
 // `startIndex` in code units when it lies inside a text of `length` units of
@@ -85,27 +106,29 @@ bool vString::matches(const unsigned short* pattern, int32_t* matchStart, int32_
 bool vString::matches(const unsigned int* pattern, int32_t* matchStart, int32_t* matchLength,
                       bool caseSensitive, int32_t startIndex) const {
   const vString patternText(pattern, npos);
-  const std::vector<unsigned int> codePoints = CodePointsOf(*this);
+  const vString measured = WellFormed(*this);
+  const std::vector<unsigned int> codePoints = CodePointsOf(measured);
   const int32_t start = StartInCodeUnits(startIndex, codePoints.data(), codePoints.size(),
                                          &UTFConversionUtil::convertOffsetFromUTF32toUTF16);
   int32_t unitStart = -1;
   int32_t unitLength = 0;
   const bool found = matches(patternText, &unitStart, &unitLength, caseSensitive, start);
-  return ReportMatch(found, *this, &UTFConversionUtil::convertOffsetFromUTF16toUTF32, unitStart,
-                     unitLength, matchStart, matchLength);
+  return ReportMatch(found, measured, &UTFConversionUtil::convertOffsetFromUTF16toUTF32,
+                     unitStart, unitLength, matchStart, matchLength);
 }
 
 bool vString::matches(const char* pattern, int32_t* matchStart, int32_t* matchLength,
                       bool caseSensitive, int32_t startIndex) const {
   const vString patternText(pattern, npos);
-  const std::string utf8 = toUTF8();
+  const vString measured = WellFormed(*this);
+  const std::string utf8 = measured.toUTF8();
   const int32_t start = StartInCodeUnits(startIndex, utf8.data(), utf8.size(),
                                          &UTFConversionUtil::convertOffsetFromUTF8toUTF16);
   int32_t unitStart = -1;
   int32_t unitLength = 0;
   const bool found = matches(patternText, &unitStart, &unitLength, caseSensitive, start);
-  return ReportMatch(found, *this, &UTFConversionUtil::convertOffsetFromUTF16toUTF8, unitStart,
-                     unitLength, matchStart, matchLength);
+  return ReportMatch(found, measured, &UTFConversionUtil::convertOffsetFromUTF16toUTF8,
+                     unitStart, unitLength, matchStart, matchLength);
 }
 
 bool vString::matches(const std::string& pattern, int32_t* matchStart, int32_t* matchLength,
