@@ -28,6 +28,8 @@ namespace velto {
 
 class vStringIterator;
 
+// A UTF-16 text value: one standard string of 16-bit code units, copied
+// deeply, with code-point-aware search, splitting, comparison and numbers.
 class VELTO_EXPORT vString {
  public:
   // No position; as a count, everything to the end; as a constructor length,
@@ -57,12 +59,16 @@ class VELTO_EXPORT vString {
   // Copies the units of a standard UTF-16 string or view.
   explicit vString(std::u16string_view utf16);
 
+  // Copies the units of `other`; the two never share storage.
   vString(const vString& other);
-  // Leaves `other` empty and usable.
+  // Takes the units of `other`, leaving it empty and usable.
   vString(vString&& other) noexcept;
+  // Replaces the units with a copy of `other`'s; assigning a value to itself
+  // changes nothing.
   vString& operator=(const vString& other);
-  // Leaves `other` empty and usable.
+  // Takes the units of `other`, leaving it empty and usable.
   vString& operator=(vString&& other) noexcept;
+  // Releases the units.
   ~vString();
 
   // ---- Reading and converting --------------------------------------------
@@ -99,6 +105,7 @@ class VELTO_EXPORT vString {
   // U+10000, a surrogate pair from there on). Surrogate values compare as
   // single units; a value above U+10FFFF equals nothing.
   bool operator==(const uint32_t& codePoint) const;
+  // The negation of the matching operator==.
   bool operator!=(const vString& other) const { return !(*this == other); }
   bool operator!=(const unsigned short* utf16) const { return !(*this == utf16); }
   bool operator!=(const uint32_t& codePoint) const { return !(*this == codePoint); }
@@ -109,6 +116,7 @@ class VELTO_EXPORT vString {
   vString& append(const vString& other);
   // Appends the units of the NUL-terminated array `utf16` before its zero.
   vString& append(const unsigned short* utf16);
+  // The same as append().
   vString& operator+=(const vString& other) { return append(other); }
   vString& operator+=(const unsigned short* utf16) { return append(utf16); }
   // A new value: this value's units followed by the argument's.
@@ -152,8 +160,9 @@ class VELTO_EXPORT vString {
   vString& toLower();
   // Maps 'a'-'z' to 'A'-'Z' in place; every other unit is unchanged.
   vString& toUpper();
-  // Copies with the mapping of toLower() / toUpper(); this value is unchanged.
+  // A copy with the mapping of toLower(); this value is unchanged.
   vString toLowerCase() const;
+  // A copy with the mapping of toUpper(); this value is unchanged.
   vString toUpperCase() const;
 
   // ---- Substring and code point search ---------------------------------------
@@ -217,14 +226,19 @@ class VELTO_EXPORT vString {
   // `caseSensitive` true compares exactly; false ignores the case of the
   // ASCII letters only ('É' and 'é' stay different).
 
+  // Whether this value and `other` (a value, or the units of a
+  // NUL-terminated array before its zero) have the same length and, unit by
+  // unit, the same units, folding 'A'-'Z' when `caseSensitive` is false.
   bool equals(const vString& other, bool caseSensitive = true) const;
   bool equals(const unsigned short* other, bool caseSensitive = true) const;
-  // Whether the text begins (ends) with `codePoint`; a code point above
+  // Whether the text begins with `codePoint` or `prefix`; a code point above
   // U+FFFF must be a whole pair, and case plays no part for it. An empty text
-  // answers false.
+  // answers false for every code point.
   bool startsWith(const uint32_t& codePoint, bool caseSensitive = true) const;
   bool startsWith(const vString& prefix, bool caseSensitive = true) const;
   bool startsWith(const unsigned short* prefix, bool caseSensitive = true) const;
+  // Whether the text ends with `codePoint` or `suffix`, by the rules of
+  // startsWith(); a value below U+10000 is compared with the last unit.
   bool endsWith(const uint32_t& codePoint, bool caseSensitive = true) const;
   bool endsWith(const vString& suffix, bool caseSensitive = true) const;
   bool endsWith(const unsigned short* suffix, bool caseSensitive = true) const;
@@ -269,10 +283,12 @@ class VELTO_EXPORT vString {
   // The decimal digits of `value`, after '-' when it is negative; fromInt and
   // fromLong give the same text for the same value.
   static vString fromInt(int value);
+  // The decimal digits of `value`, as fromInt().
   static vString fromLong(long value);
   // `value` is widened to double first, so fromFloat and fromDouble give the
   // same text for the same float.
   static vString fromFloat(float value);
+  // `value` in the general form with six significant digits ("1e+06").
   static vString fromDouble(double value);
   // The integer at the front of the text; 0 when none can be read or it
   // does not fit in 32 bits. No fraction or exponent is read: "3.9" gives 3
@@ -284,6 +300,7 @@ class VELTO_EXPORT vString {
   long toLong() const;
   // The number at the front of the text as the extraction left it (above).
   float toFloat() const;
+  // The number at the front of the text as the extraction left it (above).
   double toDouble() const;
 
   // ---- Code point iteration ----------------------------------------------------

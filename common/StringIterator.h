@@ -31,11 +31,15 @@ class VELTO_EXPORT vStringIterator {
   // the text's length is taken as the length.
   vStringIterator(const vString& text, uint32_t start);
 
+  // Copies the text, position and last step of `other`.
   vStringIterator(const vStringIterator& other) = default;
+  // Replaces all three with a copy of `other`'s.
   vStringIterator& operator=(const vStringIterator& other) = default;
   // Leave `other` empty, at position 0.
   vStringIterator(vStringIterator&& other) noexcept;
+  // Takes the text and position of `other`, leaving it empty at position 0.
   vStringIterator& operator=(vStringIterator&& other) noexcept;
+  // Releases the iterator's copy of the text.
   ~vStringIterator() = default;
 
   // The code unit at the position, then one unit forward; 0 at the end.
