@@ -71,7 +71,8 @@ PreparedPattern Prepare(const vString& pattern, bool caseSensitive) {
 
 // The compiled expression, or null with the failing status in `*status`.
 URegularExpression* Open(const PreparedPattern& pattern, UErrorCode* status) {
-  const uint32_t flags = pattern.caseSensitive ? 0u : static_cast<uint32_t>(UREGEX_CASE_INSENSITIVE);
+  const uint32_t flags =
+      pattern.caseSensitive ? 0u : static_cast<uint32_t>(UREGEX_CASE_INSENSITIVE);
   UParseError parseError;
   *status = U_ZERO_ERROR;
   URegularExpression* regex =
@@ -226,7 +227,8 @@ bool vRegex::find(const std::string& subject, int32_t* matchStart, uint32_t* mat
   // nothing (converting it would count bytes the search never sees).
   if (startIndex >= SearchedBytes(subject)) return NoMatch(matchStart, matchLength);
   const vString text(subject.c_str(), vString::npos);
-  const uint32_t start = UTFConversionUtil::convertOffsetFromUTF8toUTF16(subject.data(), startIndex);
+  const uint32_t start =
+      UTFConversionUtil::convertOffsetFromUTF8toUTF16(subject.data(), startIndex);
   if (!find(text, matchStart, matchLength, start)) return false;
   ConvertMatch(text, &UTFConversionUtil::convertOffsetFromUTF16toUTF8, matchStart, matchLength);
   return true;

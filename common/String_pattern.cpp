@@ -78,7 +78,8 @@ bool ReportMatch(bool found, const vString& text, Converter convert, int32_t sta
     return false;
   }
   const uint32_t unitStart = static_cast<uint32_t>(start);
-  *matchLength = static_cast<int32_t>(convert(text.data() + unitStart, static_cast<uint32_t>(length)));
+  *matchLength =
+      static_cast<int32_t>(convert(text.data() + unitStart, static_cast<uint32_t>(length)));
   *matchStart = static_cast<int32_t>(convert(text.data(), unitStart));
   return true;
 }

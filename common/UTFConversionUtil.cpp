@@ -45,7 +45,7 @@ constexpr uint32_t TrailingUnitFor(uint32_t continuations) {
 uint32_t UTFConversionUtil::convertOffsetFromUTF32toUTF16(const unsigned int* utf32,
                                                           uint32_t offset) {
   uint32_t units = 0;
-  for (uint32_t i = 0; i < offset; ++i) units += internal::IsSupplementary(utf32[i]) ? 2 : 1;
+  for (uint32_t i = 0; i < offset; ++i) units += internal::IsSupplementary(utf32[i]) ? 2u : 1u;
   return units;
 }
 
