@@ -71,8 +71,13 @@ inline uint32_t LastIndexOf(const Units& s, const Units& needle, uint32_t start)
   return kNpos;
 }
 
-// The units a code point is searched as: itself below U+10000, else the
-// pair by the formulas, kept to 16 bits (values beyond U+10FFFF too).
+// The units a code point is searched as: itself below U+10000 (surrogate
+// values too), else its pair by the formulas. Beyond U+10FFFF no text holds
+// the value: the library finds it nowhere (the formulas, cut to 16 bits,
+// would otherwise give units that texts can hold, such as DC00 DC00 for
+// 0x110000).
+inline bool IsFindable(uint32_t c) { return c <= 0x10FFFF; }
+
 inline Units SearchUnitsOf(uint32_t c) {
   if (c < 0x10000) return {static_cast<unsigned short>(c)};
   return {static_cast<unsigned short>((0xD7C0u + (c >> 10)) & 0xFFFF),
@@ -80,6 +85,7 @@ inline Units SearchUnitsOf(uint32_t c) {
 }
 
 inline uint32_t IndexOfCodePoint(const Units& s, uint32_t c, uint32_t start) {
+  if (!IsFindable(c)) return kNpos;
   const Units pattern = SearchUnitsOf(c);
   for (uint64_t i = start; i < s.size(); ++i) {
     if (MatchesAt(s, i, pattern)) return static_cast<uint32_t>(i);
@@ -88,7 +94,7 @@ inline uint32_t IndexOfCodePoint(const Units& s, uint32_t c, uint32_t start) {
 }
 
 inline uint32_t LastIndexOfCodePoint(const Units& s, uint32_t c, uint32_t start) {
-  if (s.empty()) return kNpos;
+  if (s.empty() || !IsFindable(c)) return kNpos;
   const Units pattern = SearchUnitsOf(c);
   const uint64_t last = std::min<uint64_t>(start, s.size() - 1);
   for (uint64_t i = last + 1; i-- > 0;) {
@@ -99,6 +105,7 @@ inline uint32_t LastIndexOfCodePoint(const Units& s, uint32_t c, uint32_t start)
 }
 
 inline uint32_t CountCodePoint(const Units& s, uint32_t c) {
+  if (!IsFindable(c)) return 0;
   const Units pattern = SearchUnitsOf(c);
   uint32_t n = 0;
   for (uint64_t i = 0; i < s.size();) {

@@ -80,15 +80,6 @@ Utf32 ToUtf32(const Units& units) {
   return out;
 }
 
-bool IsWellFormed(const Units& units) {
-  for (uint32_t i = 0; i < units.size(); ++i) {
-    const model::Decoded d = model::DecodeAt(units, i);
-    if (!d.ok) return false;
-    i = d.last;
-  }
-  return true;
-}
-
 // UTF-8 bytes and code points of the first `count` units of well-formed text.
 int32_t Utf8LengthOf(const Units& units, std::size_t from, std::size_t count) {
   const Units part(units.begin() + static_cast<std::ptrdiff_t>(from),
@@ -473,9 +464,8 @@ class RegexCase {
       }
     }
 
-    // Code points and UTF-8 bytes of this string, checked where it is
-    // well-formed (elsewhere the units are a choice of the library's).
-    const bool wellFormed = IsWellFormed(subject_);
+    // Code points and UTF-8 bytes of this string, an unpaired surrogate
+    // counting as the U+FFFD that toUTF8() writes for it.
     const Utf32 points = ToUtf32(subject_);
     const uint32_t k = std::min<uint32_t>(startPoint_, Length(points));
     std::vector<uint32_t> unitAt{0}, byteAt{0};
@@ -498,8 +488,48 @@ class RegexCase {
       if (!found) {
         VELTO_FUZZ_CHECK(at == -1 && length == 0, "matches(form %d): no match but %d, %d", form,
                          at, length);
+      } else {
+        // Whatever the text holds, the reported start is a position in the
+        // caller's units: searching again from it finds the same match (a
+        // caller that walks the matches relies on that to move on).
+        // Each search from a new start is first timed by the oracle.
+        auto timesOut = [&](int32_t from) {
+          for (std::size_t j = 0; j < points.size(); ++j) {
+            if ((form == 0 ? int32_t(j) : int32_t(byteAt[j])) == from) {
+              return oracle_.Find(subject_, unitAt[j]).skip;
+            }
+          }
+          return false;  // at or beyond the end: the engine is not called
+        };
+        auto search = [&](int32_t from, int32_t* where, int32_t* howLong) {
+          if (timesOut(from)) {
+            *where = -2;
+            return false;
+          }
+          switch (form) {
+            case 0: return value.matches(utf32.data(), where, howLong, caseSensitive_, from);
+            case 1: return value.matches(utf8.c_str(), where, howLong, caseSensitive_, from);
+            default: return value.matches(utf8, where, howLong, caseSensitive_, from);
+          }
+        };
+        int32_t again = 0, againLength = 0;
+        const bool foundAgain = search(at, &again, &againLength);
+        // An empty match at the end of the text is the one exception: no
+        // search starts at the end.
+        const bool emptyAtEnd = length == 0 && !foundAgain;
+        const bool timedOut = !foundAgain && again == -2;
+        VELTO_FUZZ_CHECK(emptyAtEnd || timedOut || (foundAgain && again == at && againLength == length),
+                         "matches(form %d) from its own match start %d: %d, %d+%d (was +%d)",
+                         form, at, foundAgain, again, againLength, length);
+        // And the search that resumes after the match finds only later ones.
+        if (length > 0) {
+          int32_t next = 0, nextLength = 0;
+          const bool foundNext = search(at + length, &next, &nextLength);
+          VELTO_FUZZ_CHECK(!foundNext || next >= at + length,
+                           "matches(form %d) from %d, after the match %d+%d, found %d+%d", form,
+                           at + length, at, length, next, nextLength);
+        }
       }
-      if (!wellFormed) continue;
       VELTO_FUZZ_CHECK(found == (compiled && expected.found), "matches(form %d) from %d: %d", form,
                        start, found);
       if (!found) continue;

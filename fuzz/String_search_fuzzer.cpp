@@ -146,8 +146,9 @@ void CheckComparison(const Units& text, const vString& value, const Units& other
   }
   VELTO_FUZZ_CHECK((value == otherValue) == (text == other), "operator==(vString)");
   VELTO_FUZZ_CHECK((value == array.data()) == (text == arrayOther), "operator==(array)");
-  // The pair formulas of the search are those of the encoding, for every c.
-  VELTO_FUZZ_CHECK((value == c) == (text == model::SearchUnitsOf(c)), "operator==(U+%X)", c);
+  // The encoding is the search's one; nothing equals a value beyond U+10FFFF.
+  VELTO_FUZZ_CHECK((value == c) == (model::IsFindable(c) && text == model::SearchUnitsOf(c)),
+                   "operator==(U+%X)", c);
   VELTO_FUZZ_CHECK((value != c) == !(value == c), "operator!=(U+%X)", c);
   VELTO_FUZZ_CHECK(value.has2CodePointUTF16Character(array.data()) ==
                        model::HasSurrogateBeforeZero(other),

@@ -162,7 +162,8 @@ def search_seeds():
         ('lone-low-only', search_seed([0xDE00], [0xDE00], [0xDE00], 0x1F600)),
         ('zero-units', search_seed([ord('a'), 0, ord('b')], [ord('a'), 0, ord('c')], [0, ord('b')],
                                    0)),
-        ('beyond-10ffff', search_seed([0xD800 + 0x3FF, 0xDC00], [0xDBFF], [0xDC00], 0x110000)),
+        # 0x110000 by the pair formulas would be DC00 DC00.
+        ('beyond-10ffff', search_seed([0xDC00, 0xDC00, 0xDC00], [0xDBFF], [0xDC00], 0x110000)),
         ('empty-text', search_seed([], [], [], 0)),
         ('pair-at-index', search_seed([ord('a')] + grin + [ord('b')], [], [0xD83D], text_index=1,
                                       pair=True)),
@@ -267,6 +268,8 @@ def regex_seeds():
         ('a.c', regex_seed(b'a.c', utf16('abc'), 0)),
         ('nul-in-subject', regex_seed(b'a', [ord('a'), 0, ord('b')], 0)),
         ('lone-surrogates', regex_seed(b'b', [0xDC00, ord('b'), 0xD800, ord('b')], 1)),
+        ('lone-low-before-match', regex_seed(b'b', [0xDC00, ord('b'), ord('b')], 0)),
+        ('lone-high-before-match', regex_seed(b'b', [0xD800, ord('b'), ord('b')], 0)),
         ('pair-escape', regex_seed(b'\\x{1F600}+', [0xD83D, 0xDE00, 0xD83D, 0xDE00], 0)),
         ('backtracking', regex_seed(b'(a+)+b', utf16('a' * 30), 0)),
         ('empty-pattern', regex_seed(b'', utf16('a'), 0)),
