@@ -1,13 +1,17 @@
 // Shows what libvelto_common makes of a text: its units and code points,
-// unpaired surrogates, trimmed and case-mapped forms.
+// unpaired surrogates, trimmed and case-mapped forms, a search, a split, the
+// hash, and a regular-expression match reported in all three encodings.
 //
 //   velto_demo [file.txt]     (without a file: a built-in multilingual sample)
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "common/RegularExpression.h"
 #include "common/String.h"
 
 namespace {
@@ -49,6 +53,63 @@ void PrintCodePoints(const velto::vString& text) {
               unpaired);
 }
 
+void PrintSearchSplitHash(const velto::vString& text) {
+  const uint32_t emoji = 0x1F600;
+  const uint32_t at = text.indexOf(emoji);
+  if (at == velto::vString::npos) {
+    std::printf("U+1F600:     not found\n");
+  } else {
+    std::printf("U+1F600:     at code unit %" PRIu32 "\n", at);
+    // Cutting between the halves of the pair leaves an unpaired surrogate.
+    const velto::vString cut = text.left(at + 1);
+    std::printf("cut inside the pair, the last unit stands alone:\n  ");
+    PrintCodePoints(cut.right(3));
+  }
+  std::printf("words:      ");
+  const velto::vString separators(" ,.;:!?\t\r\n", velto::vString::npos);
+  for (const velto::vString& word : text.split(separators, false)) {
+    std::printf(" [%s]", word.toUTF8().c_str());
+  }
+  std::printf("\nhash code:   %" PRIu32 "\n", text.hashCode());
+}
+
+// The code points of `text`, an unpaired surrogate read as U+FFFD, ended by 0.
+std::vector<unsigned int> CodePointsOf(const velto::vString& text) {
+  std::vector<unsigned int> utf32;
+  for (uint32_t i = 0; i < text.length(); ++i) {
+    uint32_t position = i;
+    uint32_t codePoint = 0xFFFD;
+    if (text.char32At(&position, &codePoint)) i = position;
+    utf32.push_back(codePoint);
+  }
+  utf32.push_back(0);
+  return utf32;
+}
+
+// One match, reported in bytes, UTF-16 code units and code points of the text.
+void PrintRegexMatch(const velto::vString& text) {
+  // Han letters, then the next two words, the second starting with w or W.
+  const char kPattern[] = "\\p{Han}+\\s+\\S+\\s+w/i";
+  std::unique_ptr<velto::vRegex> regex(velto::vRegex::create(kPattern, true));
+  if (!regex) return;
+  const std::string utf8 = text.toUTF8();
+  const std::vector<unsigned int> utf32 = CodePointsOf(text);
+
+  int32_t start = -1;
+  uint32_t length = 0;
+  std::printf("regex %s:", kPattern);
+  if (!regex->find(utf8, &start, &length, 0)) {
+    std::printf(" no match\n");
+    return;
+  }
+  std::printf(" \"%s\"\n", utf8.substr(static_cast<std::size_t>(start), length).c_str());
+  std::printf("  in UTF-8 bytes:        start %" PRId32 ", length %" PRIu32 "\n", start, length);
+  regex->find(text, &start, &length, 0);
+  std::printf("  in UTF-16 code units:  start %" PRId32 ", length %" PRIu32 "\n", start, length);
+  regex->find(utf32.data(), static_cast<uint32_t>(utf32.size() - 1), &start, &length, 0);
+  std::printf("  in code points:        start %" PRId32 ", length %" PRIu32 "\n", start, length);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,5 +129,7 @@ int main(int argc, char** argv) {
   std::printf("trimmed:     \"%s\"\n", trimmed.toUTF8().c_str());
   std::printf("lower case:  \"%s\"\n", trimmed.toLowerCase().toUTF8().c_str());
   std::printf("upper case:  \"%s\"\n", trimmed.toUpperCase().toUTF8().c_str());
+  PrintSearchSplitHash(text);
+  PrintRegexMatch(text);
   return 0;
 }
