@@ -40,7 +40,6 @@ constexpr int kAsciiCaseDistance = 'a' - 'A';
 
 }  // namespace
 
-vString::vString() noexcept = default;
 
 vString::vString(string16&& units) noexcept : units_(std::move(units)) {}
 
@@ -79,19 +78,6 @@ vString::vString(std::u16string_view utf16) {
   for (std::size_t i = 0; i < utf16.size(); ++i) units_[i] = utf16[i];
 }
 
-vString::vString(const vString& other) = default;
-vString::vString(vString&& other) noexcept : units_(std::move(other.units_)) {
-  other.units_.clear();
-}
-vString& vString::operator=(const vString& other) = default;
-vString& vString::operator=(vString&& other) noexcept {
-  if (this != &other) {
-    units_ = std::move(other.units_);
-    other.units_.clear();
-  }
-  return *this;
-}
-vString::~vString() = default;
 
 std::u16string_view vString::view() const noexcept {
   const unsigned short* units = units_.data();

@@ -19,6 +19,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "../platform/string16.h"
@@ -39,7 +40,7 @@ class VELTO_EXPORT vString {
   // ---- Construction, copy and lifetime ----------------------------------
 
   // An empty value.
-  vString() noexcept;
+  vString() noexcept = default;
 
   // Converts `length` bytes of UTF-8 at `utf8` (npos: up to the first zero
   // byte). With an explicit length, zero bytes inside it are kept. Each
@@ -60,16 +61,22 @@ class VELTO_EXPORT vString {
   explicit vString(std::u16string_view utf16);
 
   // Copies the units of `other`; the two never share storage.
-  vString(const vString& other);
+  vString(const vString& other) = default;
   // Takes the units of `other`, leaving it empty and usable.
-  vString(vString&& other) noexcept;
+  vString(vString&& other) noexcept : units_(std::move(other.units_)) { other.units_.clear(); }
   // Replaces the units with a copy of `other`'s; assigning a value to itself
   // changes nothing.
-  vString& operator=(const vString& other);
+  vString& operator=(const vString& other) = default;
   // Takes the units of `other`, leaving it empty and usable.
-  vString& operator=(vString&& other) noexcept;
+  vString& operator=(vString&& other) noexcept {
+    if (this != &other) {
+      units_ = std::move(other.units_);
+      other.units_.clear();
+    }
+    return *this;
+  }
   // Releases the units.
-  ~vString();
+  ~vString() = default;
 
   // ---- Reading and converting --------------------------------------------
 
