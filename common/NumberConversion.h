@@ -3,12 +3,14 @@
 // gives exactly the same answers while the global locale is the classic one.
 // Internal: not installed, and may change at any time.
 //
-//   vString text = internal::GlobalLocaleIsClassic() ? internal::ClassicFormat(2.5)
-//                                                    : internal::StreamFormat(2.5);
+//   if (internal::GlobalLocaleIsClassic()) {
+//     internal::NumberText text = internal::ClassicFormat(2.5);  // "2.5", length 3
+//   }
 #ifndef VELTO_COMMON_NUMBERCONVERSION_H_
 #define VELTO_COMMON_NUMBERCONVERSION_H_
 
 #include <cstddef>
+#include <cstdint>
 
 #include "String.h"
 
@@ -37,10 +39,18 @@ bool StreamParse(const vString& text, double* value) noexcept;
 
 // ---- The classic locale's answers without a stream ---------------------------------
 
+// The ASCII text of a formatted number, not NUL-terminated.
+struct NumberText {
+  // Enough for "-9223372036854775808" and "-1.79769e+308".
+  static constexpr std::size_t kCapacity = 24;
+  char chars[kCapacity];
+  uint32_t length;
+};
+
 // Exactly the text of StreamFormat under the classic locale, whatever the
 // global locale is.
-vString ClassicFormat(long value) noexcept;
-vString ClassicFormat(double value) noexcept;
+NumberText ClassicFormat(long value) noexcept;
+NumberText ClassicFormat(double value) noexcept;
 
 enum class ParseOutcome {
   kRead,       // the extraction would succeed; `*value` holds the number

@@ -5,6 +5,7 @@
 #include "String.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "NumberConversion.h"
 
@@ -12,10 +13,21 @@ namespace velto {
 
 namespace {
 
+// Fills `*units` with the classic text of `value` when the global locale is
+// the classic one, widening its ASCII straight into units; false when only
+// the stream can format it. Memory exhaustion leaves the units empty, as
+// the stream path answers then.
 template <typename T>
-vString FormatNumber(T value) {
-  return internal::GlobalLocaleIsClassic() ? internal::ClassicFormat(value)
-                                           : internal::StreamFormat(value);
+bool FormatClassic(T value, platform::string16* units) noexcept {
+  if (!internal::GlobalLocaleIsClassic()) return false;
+  const internal::NumberText text = internal::ClassicFormat(value);
+  try {
+    // From char iterators the units are widened in place, without memcpy.
+    *units = platform::string16(text.chars, text.chars + text.length);
+  } catch (...) {
+    units->clear();
+  }
+  return true;
 }
 
 // Tells whether the extraction succeeded; `*value` as it left it.
@@ -40,14 +52,32 @@ bool FitsInt32(long value) {
 
 }  // namespace
 
-vString vString::fromInt(int value) { return FormatNumber(static_cast<long>(value)); }
+vString vString::fromInt(int value) {
+  const long wide = value;
+  platform::string16 units;
+  if (!FormatClassic(wide, &units)) return internal::StreamFormat(wide);
+  return vString(std::move(units));
+}
 
-vString vString::fromLong(long value) { return FormatNumber(value); }
+vString vString::fromLong(long value) {
+  platform::string16 units;
+  if (!FormatClassic(value, &units)) return internal::StreamFormat(value);
+  return vString(std::move(units));
+}
 
 // Widening is exact, so a float and the same value as a double print alike.
-vString vString::fromFloat(float value) { return FormatNumber(static_cast<double>(value)); }
+vString vString::fromFloat(float value) {
+  const double wide = value;
+  platform::string16 units;
+  if (!FormatClassic(wide, &units)) return internal::StreamFormat(wide);
+  return vString(std::move(units));
+}
 
-vString vString::fromDouble(double value) { return FormatNumber(value); }
+vString vString::fromDouble(double value) {
+  platform::string16 units;
+  if (!FormatClassic(value, &units)) return internal::StreamFormat(value);
+  return vString(std::move(units));
+}
 
 int vString::toInt() const {
   long value = 0;

@@ -13,6 +13,7 @@
 
 #include "../platform/string16.h"
 #include "CodePointCursor.h"
+#include "CodePointHash.h"
 #include "String.h"
 #include "Utf16.h"
 
@@ -23,7 +24,6 @@ using platform::string16;
 namespace {
 
 constexpr uint32_t npos = vString::npos;
-constexpr uint32_t kHashMultiplier = 131;
 
 uint32_t ToPosition(std::size_t index) {
   return index == string16::npos ? npos : static_cast<uint32_t>(index);
@@ -167,11 +167,6 @@ std::vector<vString> vString::split(const vString& separators, bool keepEmptyPie
   return split(terminated.c_str(), keepEmptyPieces);
 }
 
-uint32_t vString::hashCode() const {
-  uint32_t hash = 0;
-  internal::CodePointCursor cursor(*this, 0, false);
-  while (cursor.hasNext()) hash = hash * kHashMultiplier + cursor.nextChar32(nullptr);
-  return hash;
-}
+uint32_t vString::hashCode() const { return internal::HashCodePoints(data(), length()); }
 
 }  // namespace velto
