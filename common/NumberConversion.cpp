@@ -430,6 +430,22 @@ char* WriteDigitsBefore(unsigned long value, char* end) {
   return end;
 }
 
+// The number of decimal digits of `value`, without a data-dependent branch
+// (digit counts of random numbers defeat branch prediction): the bit length
+// times log10(2), corrected by one comparison.
+uint32_t DecimalDigits(unsigned long value) {
+  static constexpr unsigned long long kPowers[] = {
+      1ull,          10ull,          100ull,          1000ull,          10000ull,
+      100000ull,     1000000ull,     10000000ull,     100000000ull,     1000000000ull,
+      10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
+      100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+      100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
+  const unsigned long long nonZero = static_cast<unsigned long long>(value) | 1u;
+  const auto bits = static_cast<uint32_t>(64 - __builtin_clzll(nonZero));
+  const uint32_t estimate = (bits * 1233u) >> 12;  // 1233 / 4096 ~ log10(2)
+  return estimate + (nonZero >= kPowers[estimate] ? 1u : 0u);
+}
+
 }  // namespace
 
 bool GlobalLocaleIsClassic() noexcept { return std::locale() == std::locale::classic(); }
@@ -444,14 +460,14 @@ bool StreamParse(const vString& text, double* value) noexcept {
 }
 
 NumberText ClassicFormat(long value) noexcept {
-  char buffer[NumberText::kCapacity];
-  char* const end = buffer + NumberText::kCapacity;
   const unsigned long magnitude =
       value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  char* first = WriteDigitsBefore(magnitude, end);
-  if (value < 0) *--first = '-';
-  NumberText text{};
-  TextWriter(&text).Put(first, static_cast<int>(end - first));
+  // Digits are written from the end, so the length comes first: no copy.
+  uint32_t length = (value < 0 ? 1 : 0) + DecimalDigits(magnitude);
+  NumberText text;
+  text.length = length;
+  WriteDigitsBefore(magnitude, text.chars + length);
+  if (value < 0) text.chars[0] = '-';
   return text;
 }
 

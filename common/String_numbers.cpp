@@ -5,7 +5,6 @@
 #include "String.h"
 
 #include <cstdint>
-#include <utility>
 
 #include "NumberConversion.h"
 
@@ -13,21 +12,19 @@ namespace velto {
 
 namespace {
 
-// Fills `*units` with the classic text of `value` when the global locale is
-// the classic one, widening its ASCII straight into units; false when only
-// the stream can format it. Memory exhaustion leaves the units empty, as
-// the stream path answers then.
-template <typename T>
-bool FormatClassic(T value, platform::string16* units) noexcept {
-  if (!internal::GlobalLocaleIsClassic()) return false;
-  const internal::NumberText text = internal::ClassicFormat(value);
+// Widens the classic ASCII text into `*units`. Memory exhaustion leaves the
+// units empty, as the stream path answers then.
+void AssignText(const internal::NumberText& text, platform::string16* units) noexcept {
   try {
-    // From char iterators the units are widened in place, without memcpy.
-    *units = platform::string16(text.chars, text.chars + text.length);
+    // Sized once and widened in place: assigning from char iterators would
+    // build a temporary string first.
+    units->resize(text.length);
+    for (uint32_t i = 0; i < text.length; ++i) {
+      (*units)[i] = static_cast<unsigned char>(text.chars[i]);
+    }
   } catch (...) {
     units->clear();
   }
-  return true;
 }
 
 // Tells whether the extraction succeeded; `*value` as it left it.
@@ -52,31 +49,24 @@ bool FitsInt32(long value) {
 
 }  // namespace
 
-vString vString::fromInt(int value) {
-  const long wide = value;
-  platform::string16 units;
-  if (!FormatClassic(wide, &units)) return internal::StreamFormat(wide);
-  return vString(std::move(units));
-}
+// The value is built in place and returned by name, so nothing is moved.
+vString vString::fromInt(int value) { return fromLong(value); }
 
 vString vString::fromLong(long value) {
-  platform::string16 units;
-  if (!FormatClassic(value, &units)) return internal::StreamFormat(value);
-  return vString(std::move(units));
+  if (!internal::GlobalLocaleIsClassic()) return internal::StreamFormat(value);
+  vString text;
+  AssignText(internal::ClassicFormat(value), &text.units_);
+  return text;
 }
 
 // Widening is exact, so a float and the same value as a double print alike.
-vString vString::fromFloat(float value) {
-  const double wide = value;
-  platform::string16 units;
-  if (!FormatClassic(wide, &units)) return internal::StreamFormat(wide);
-  return vString(std::move(units));
-}
+vString vString::fromFloat(float value) { return fromDouble(value); }
 
 vString vString::fromDouble(double value) {
-  platform::string16 units;
-  if (!FormatClassic(value, &units)) return internal::StreamFormat(value);
-  return vString(std::move(units));
+  if (!internal::GlobalLocaleIsClassic()) return internal::StreamFormat(value);
+  vString text;
+  AssignText(internal::ClassicFormat(value), &text.units_);
+  return text;
 }
 
 int vString::toInt() const {
