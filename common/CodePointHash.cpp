@@ -67,7 +67,9 @@ bool SumBlock(const unsigned short* units, uint32_t* sum) {
   for (uint32_t i = 0; i < kBlockUnits; ++i) {
     const uint16_t unit = units[i];
     lowSum += uint32_t{unit} * kBlockWeights.low[i];
-    highSum = static_cast<uint16_t>(highSum + static_cast<uint16_t>(unit * kBlockWeights.high[i]));
+    // In 32 unsigned bits: two 16-bit values would multiply as int and overflow.
+    const uint32_t highProduct = uint32_t{unit} * kBlockWeights.high[i];
+    highSum = static_cast<uint16_t>(highSum + static_cast<uint16_t>(highProduct));
     surrogates |= (unit & kSurrogateBits) == kSurrogateMin ? kAllOnes : 0;
   }
   *sum = lowSum + (uint32_t{highSum} << 16);

@@ -73,6 +73,17 @@ TEST(CodePointHash, OneFaultAmongPairsAtEveryOffset) {
   }
 }
 
+// Units near 0xFFFF times the block's weights: the products exceed int, so
+// they must be taken in unsigned arithmetic (a sanitizer flags the overflow)
+// and still sum to the step-by-step hash.
+TEST(CodePointHash, UnitsNearTheTopOfTheBmpInEveryLaneOfABlock) {
+  for (unsigned top : {0xFFFFu, 0xE000u, 0xD7FFu}) {
+    for (size_t length : {size_t{64}, size_t{65}, size_t{129}, size_t{200}}) {
+      ExpectBothPathsMatch(std::vector<unsigned short>(length, static_cast<unsigned short>(top)));
+    }
+  }
+}
+
 TEST(CodePointHash, PublicMemberUsesTheSameValue) {
   std::vector<unsigned short> units(1000, 'q');
   units[999] = 0xD83D;  // a high surrogate at the very end enters as 0
