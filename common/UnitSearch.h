@@ -1,0 +1,52 @@
+// Substring search over UTF-16 code units, with the answers of the standard
+// string's find and rfind but never their quadratic worst case: the searches
+// behind vString::indexOf, lastIndexOf and count. Internal: not installed,
+// and may change at any time.
+//
+//   uint32_t at = internal::FindUnits(text, textLength, needle, needleLength, 0);
+#ifndef VELTO_COMMON_UNIT_SEARCH_H_
+#define VELTO_COMMON_UNIT_SEARCH_H_
+
+#include <cstdint>
+
+namespace velto {
+namespace internal {
+
+// How the text is scanned for candidates: kFastest uses vector instructions
+// where the library was built with them (SSE2 on x86_64), kPortable plain
+// C++ only. Both give the same answers; tests run both.
+enum class UnitScan { kFastest, kPortable };
+
+// Candidates are checked unit by unit until that work exceeds `slack` units
+// plus `perPosition` for each position passed; the rest of the search then
+// runs in linear time (Knuth-Morris-Pratt). Tests shrink it to reach that
+// switch at every point.
+struct SearchBudget {
+  uint32_t slack;
+  uint32_t perPosition;
+};
+constexpr SearchBudget kDefaultBudget = {256, 4};
+
+// string16::find: the smallest index at or after `from` at which the
+// `needleLength` units at `needle` lie in the `length` units at `text`, or
+// 0xFFFFFFFF; an empty needle lies at `from` when that is at most `length`.
+uint32_t FindUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
+                   uint32_t needleLength, uint32_t from, UnitScan scan = UnitScan::kFastest,
+                   SearchBudget budget = kDefaultBudget);
+
+// string16::rfind: the largest index at or before `start` at which the needle
+// begins, or 0xFFFFFFFF; a start at or beyond the end covers the whole text.
+uint32_t FindLastUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
+                       uint32_t needleLength, uint32_t start, UnitScan scan = UnitScan::kFastest,
+                       SearchBudget budget = kDefaultBudget);
+
+// Occurrences that do not overlap, each search resuming just after the last
+// match; 0 for an empty needle.
+uint32_t CountUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
+                    uint32_t needleLength, UnitScan scan = UnitScan::kFastest,
+                    SearchBudget budget = kDefaultBudget);
+
+}  // namespace internal
+}  // namespace velto
+
+#endif  // VELTO_COMMON_UNIT_SEARCH_H_
