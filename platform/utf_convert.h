@@ -25,6 +25,12 @@ bool UTF8ToUTF16(const char* src, std::size_t length, string16* output);
 // The UTF-8 form of `utf16`.
 std::string UTF16ToUTF8(const string16& utf16);
 
+// The same conversions by plain C++ only, whatever the machine offers; the
+// functions above use them where no vector path is built. The results are
+// always the same.
+bool UTF8ToUTF16Portable(const char* src, std::size_t length, string16* output);
+std::string UTF16ToUTF8Portable(const string16& utf16);
+
 }  // namespace platform
 }  // namespace velto
 

@@ -21,8 +21,26 @@ namespace {
 
 string16 S(std::initializer_list<char16> units) { return string16(units); }
 
-// Reference: ICU's own conversion with U+FFFD substitution, preflighted.
-std::u16string IcuFromUtf8(const std::string& bytes) {
+// Both decoders and both encoders: the one this machine uses and the plain
+// C++ one the others build; each must give ICU's answer.
+struct Converters {
+  const char* name;
+  bool (*decode)(const char*, std::size_t, string16*);
+  std::string (*encode)(const string16&);
+};
+const Converters kConverters[] = {{"fastest", UTF8ToUTF16, UTF16ToUTF8},
+                                  {"portable", UTF8ToUTF16Portable, UTF16ToUTF8Portable}};
+
+void PrintTo(const Converters& converters, std::ostream* out) { *out << converters.name; }
+
+class PlatformUtfConverters : public ::testing::TestWithParam<Converters> {};
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, PlatformUtfConverters, ::testing::ValuesIn(kConverters),
+                         [](const ::testing::TestParamInfo<Converters>& test) { return std::string(test.param.name); });
+
+// Reference: ICU's own conversion with U+FFFD substitution, preflighted,
+// and the number of substitutions it made.
+std::u16string IcuFromUtf8Counting(const std::string& bytes, int32_t* substitutions) {
   UErrorCode status = U_ZERO_ERROR;
   int32_t length = 0;
   u_strFromUTF8WithSub(nullptr, 0, &length, bytes.data(), static_cast<int32_t>(bytes.size()),
@@ -30,30 +48,9 @@ std::u16string IcuFromUtf8(const std::string& bytes) {
   std::u16string out(static_cast<std::size_t>(length), u'\0');
   status = U_ZERO_ERROR;
   u_strFromUTF8WithSub(out.data(), length, &length, bytes.data(),
-                       static_cast<int32_t>(bytes.size()), 0xFFFD, nullptr, &status);
+                       static_cast<int32_t>(bytes.size()), 0xFFFD, substitutions, &status);
+  EXPECT_TRUE(U_SUCCESS(status));
   return out;
-}
-
-TEST(PlatformUtf8ToUtf16, AgreesWithIcuOnAllShortSequences) {
-  // Every sequence of up to two bytes from a set that covers every byte class,
-  // followed by a third byte, against ICU's substitution.
-  const unsigned char interesting[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
-                                       0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xED, 0xEF, 0xF0,
-                                       0xF1, 0xF4, 0xF5, 0xFE, 0xFF};
-  for (unsigned char a : interesting) {
-    for (unsigned char b : interesting) {
-      for (unsigned char c : interesting) {
-        const std::string bytes{static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)};
-        string16 ours;
-        UTF8ToUTF16(bytes.data(), bytes.size(), &ours);
-        const std::u16string expected = IcuFromUtf8(bytes);
-        ASSERT_EQ(ours.size(), expected.size());
-        for (std::size_t i = 0; i < ours.size(); ++i) {
-          ASSERT_EQ(ours[i], static_cast<char16>(expected[i]));
-        }
-      }
-    }
-  }
 }
 
 std::string IcuToUtf8(const string16& units) {
@@ -69,27 +66,76 @@ std::string IcuToUtf8(const string16& units) {
   return out;
 }
 
-// Random texts built from ASCII runs (long enough for the block paths),
-// well-formed characters of every length and stray bytes, against ICU.
-TEST(PlatformUtf8ToUtf16, AgreesWithIcuOnRandomMixedText) {
-  std::mt19937 random(12345);
-  const std::string pieces[] = {"abcdefghijklmnopq", "x", "\xC3\xA9", "\xE4\xB8\xAD",
-                                "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\x80", "\xC3",
-                                "\xE4\xB8", "\xF0\x9F\x98", "\xED\xA0\x80", "\xFF",
-                                "\xC0\x80", std::string(1, '\0'), "0123456789"};
-  for (int round = 0; round < 20000; ++round) {
-    std::string bytes;
-    const int count = static_cast<int>(random() % 12);
-    for (int i = 0; i < count; ++i) bytes += pieces[random() % std::size(pieces)];
-    string16 ours;
-    UTF8ToUTF16(bytes.data(), bytes.size(), &ours);
-    const std::u16string expected = IcuFromUtf8(bytes);
-    ASSERT_EQ(std::u16string(ours.begin(), ours.end()), expected)
-        << ::testing::PrintToString(bytes);
+// Decodes `bytes` and checks units and the well-formed answer against ICU.
+void ExpectDecodesLikeIcu(const Converters& converters, const std::string& bytes) {
+  int32_t substitutions = 0;
+  const std::u16string expected = IcuFromUtf8Counting(bytes, &substitutions);
+  string16 ours = S({'o', 'l', 'd'});
+  const bool wellFormed = converters.decode(bytes.data(), bytes.size(), &ours);
+  ASSERT_EQ(std::u16string(ours.begin(), ours.end()), expected)
+      << bytes.size() << " bytes: " << ::testing::PrintToString(bytes.substr(0, 64));
+  ASSERT_EQ(wellFormed, substitutions == 0) << ::testing::PrintToString(bytes.substr(0, 64));
+}
+
+TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuOnAllShortSequences) {
+  // Every sequence of three bytes from a set that covers every byte class,
+  // alone and behind ASCII that puts it at the end of a block, in the
+  // middle of one and after a whole one, with ASCII behind it.
+  const unsigned char interesting[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+                                       0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xED, 0xEF, 0xF0,
+                                       0xF1, 0xF4, 0xF5, 0xFE, 0xFF};
+  for (const std::size_t before : {0u, 5u, 13u, 16u}) {
+    for (const std::size_t after : {0u, 17u}) {
+      for (unsigned char a : interesting) {
+        for (unsigned char b : interesting) {
+          for (unsigned char c : interesting) {
+            const std::string bytes = std::string(before, 'p') +
+                                      std::string{static_cast<char>(a), static_cast<char>(b),
+                                                  static_cast<char>(c)} +
+                                      std::string(after, 's');
+            ExpectDecodesLikeIcu(GetParam(), bytes);
+          }
+        }
+      }
+    }
   }
 }
 
-TEST(PlatformUtf16ToUtf8, AgreesWithIcuOnRandomUnits) {
+// Random texts built from ASCII runs (long enough for the block paths),
+// well-formed characters of every length and stray bytes, against ICU.
+TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuOnRandomMixedText) {
+  std::mt19937 random(12345);
+  const std::string pieces[] = {"abcdefghijklmnopq", "x", "\xC3\xA9", "\xE4\xB8\xAD",
+                                "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", "\xF0\x9F\x98\x80",
+                                "\xF4\x8F\xBF\xBF", "\x80", "\xC3", "\xE4\xB8", "\xF0\x9F\x98",
+                                "\xED\xA0\x80", "\xEF\xBF\xBF", "\xE0\xA0\x80", "\xFF",
+                                "\xC0\x80", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80",
+                                std::string(1, '\0'), "0123456789"};
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes;
+    const int count = static_cast<int>(random() % 16);
+    for (int i = 0; i < count; ++i) bytes += pieces[random() % std::size(pieces)];
+    ExpectDecodesLikeIcu(GetParam(), bytes);
+  }
+}
+
+// Long texts are decoded in pieces: a character of every length, or a cut
+// or ill-formed one, lying across a piece boundary at every offset, and
+// runs of each length (the loops that take two characters per step).
+TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuAcrossPieces) {
+  const std::string characters[] = {"\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xE4\xB8",
+                                    "\xF0\x9F\x98", "\xED\xA0\x80", "\xFF"};
+  for (std::size_t offset = 4080; offset < 4100; ++offset) {
+    for (const std::string& character : characters) {
+      std::string run;
+      while (run.size() < 40) run += character;
+      ExpectDecodesLikeIcu(GetParam(), std::string(offset, 'a') + character + "bcdefghijklmnopqr");
+      ExpectDecodesLikeIcu(GetParam(), std::string(offset, 'a') + run + std::string(offset, 'z'));
+    }
+  }
+}
+
+TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuOnRandomUnits) {
   std::mt19937 random(54321);
   const char16 samples[] = {'a', 'Z', 0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0xD800,
                             0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0,    0x4E2D};
@@ -97,34 +143,55 @@ TEST(PlatformUtf16ToUtf8, AgreesWithIcuOnRandomUnits) {
     string16 units;
     const int count = static_cast<int>(random() % 24);
     for (int i = 0; i < count; ++i) {
-      // Runs of ASCII exercise the block copy.
-      if (random() % 3 == 0) {
-        units.append(random() % 9, 'q');
-      } else {
-        units.push_back(samples[random() % std::size(samples)]);
+      // Runs exercise the ASCII blocks and the loops for two and three bytes.
+      switch (random() % 6) {
+        case 0: units.append(random() % 20, 'q'); break;
+        case 1: units.append(random() % 9, 0x4E2D); break;
+        case 2: units.append(random() % 9, 0xE9); break;
+        default: units.push_back(samples[random() % std::size(samples)]); break;
       }
     }
-    ASSERT_EQ(UTF16ToUTF8(units), IcuToUtf8(units));
+    ASSERT_EQ(GetParam().encode(units), IcuToUtf8(units))
+        << ::testing::PrintToString(std::u16string(units.begin(), units.end()));
   }
 }
 
-TEST(PlatformUtf8ToUtf16, ReportsWellFormednessAndReplacesOutput) {
+// Every unit value, in a run long enough for the blocks and the wide stores,
+// and as the last unit (no room past it), and each pair of two kinds.
+TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuForEveryUnit) {
+  string16 every;
+  for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) every.push_back(static_cast<char16>(unit));
+  ASSERT_EQ(GetParam().encode(every), IcuToUtf8(every));
+  const char16 kinds[] = {'a', 0xE9, 0x4E2D, 0xD83D, 0xDE00, 0xFFFF};
+  for (const char16 first : kinds) {
+    for (const char16 second : kinds) {
+      for (std::size_t run = 0; run < 20; ++run) {
+        string16 units(run, first);
+        units.push_back(second);
+        ASSERT_EQ(GetParam().encode(units), IcuToUtf8(units)) << run << " of " << first;
+      }
+    }
+  }
+}
+
+TEST_P(PlatformUtfConverters, DecodeReportsWellFormednessAndReplacesOutput) {
   string16 out = S({'o', 'l', 'd'});
-  EXPECT_TRUE(UTF8ToUTF16("ab", 2, &out));
+  EXPECT_TRUE(GetParam().decode("ab", 2, &out));
   EXPECT_EQ(out, S({'a', 'b'}));
-  EXPECT_FALSE(UTF8ToUTF16("a\xFF", 2, &out));
+  EXPECT_FALSE(GetParam().decode("a\xFF", 2, &out));
   EXPECT_EQ(out, S({'a', 0xFFFD}));
-  EXPECT_TRUE(UTF8ToUTF16("", 0, &out));
+  EXPECT_TRUE(GetParam().decode("", 0, &out));
   EXPECT_TRUE(out.empty());
 }
 
-TEST(PlatformUtf16ToUtf8, SubstitutesUnpairedSurrogates) {
-  EXPECT_EQ(UTF16ToUTF8(S({0x41, 0xE9, 0x4E2D, 0xD800, 0xDC00})),
+TEST_P(PlatformUtfConverters, EncodeSubstitutesUnpairedSurrogates) {
+  const auto encode = GetParam().encode;
+  EXPECT_EQ(encode(S({0x41, 0xE9, 0x4E2D, 0xD800, 0xDC00})),
             "A\xC3\xA9\xE4\xB8\xAD\xF0\x90\x80\x80");
-  EXPECT_EQ(UTF16ToUTF8(S({0xD800, 0x41})), "\xEF\xBF\xBD" "A");
-  EXPECT_EQ(UTF16ToUTF8(S({0x41, 0xDC00})), "A\xEF\xBF\xBD");
-  EXPECT_EQ(UTF16ToUTF8(S({0xDC00, 0xD800})), "\xEF\xBF\xBD\xEF\xBF\xBD");
-  EXPECT_EQ(UTF16ToUTF8(S({})), "");
+  EXPECT_EQ(encode(S({0xD800, 0x41})), "\xEF\xBF\xBD" "A");
+  EXPECT_EQ(encode(S({0x41, 0xDC00})), "A\xEF\xBF\xBD");
+  EXPECT_EQ(encode(S({0xDC00, 0xD800})), "\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(encode(S({})), "");
 }
 
 TEST(PlatformAffixes, FoldAsciiLettersOnly) {
