@@ -15,8 +15,6 @@ namespace velto {
 
 namespace {
 
-constexpr uint32_t npos = vString::npos;
-
 using internal::CountUnits;
 using internal::FindLastUnits;
 using internal::FindUnits;

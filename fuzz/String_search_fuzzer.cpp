@@ -1,13 +1,17 @@
 // Searches, set searches, counting, splitting, comparison, affix tests,
 // char32At and hashCode on arbitrary code units (lone surrogates and zero
 // units included), each against the plain model in ReferenceModel.h, for
-// every start position from 0 to past the end, and npos.
+// every start position from 0 to past the end, and npos. The hash also runs
+// over long texts made of the text repeated behind a run of one unit, where
+// its block and paired-surrogate group paths take over at every offset.
 #include <cstdint>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "ReferenceModel.h"
+#include "common/CodePointHash.h"
 #include "common/String.h"
+#include "common/UnitSearch.h"
 
 namespace {
 
@@ -47,6 +51,31 @@ void CheckSubstringSearch(const Units& text, const vString& value, const Units& 
     VELTO_FUZZ_CHECK(
         value.lastIndexOf(array.data(), start) == model::LastIndexOf(text, arrayNeedle, start),
         "lastIndexOf(array) from %u", start);
+  }
+  // The plain scan, and no budget at all: the linear fallback takes over at
+  // the first candidate, so both stages meet the model on every input.
+  namespace internal = velto::internal;
+  const auto length = static_cast<uint32_t>(text.size());
+  const auto needleLength = static_cast<uint32_t>(needle.size());
+  for (const internal::UnitScan scan : {internal::UnitScan::kFastest, internal::UnitScan::kPortable}) {
+    for (const internal::SearchBudget budget : {internal::SearchBudget{0, 0},
+                                                internal::SearchBudget{2, 1}}) {
+      for (uint32_t start : StartsFor(text)) {
+        VELTO_FUZZ_CHECK(internal::FindUnits(text.data(), length, needle.data(), needleLength,
+                                             start, scan, budget) ==
+                             model::IndexOf(text, needle, start),
+                         "FindUnits from %u, budget %u+%u", start, budget.slack,
+                         budget.perPosition);
+        VELTO_FUZZ_CHECK(internal::FindLastUnits(text.data(), length, needle.data(), needleLength,
+                                                 start, scan, budget) ==
+                             model::LastIndexOf(text, needle, start),
+                         "FindLastUnits from %u, budget %u+%u", start, budget.slack,
+                         budget.perPosition);
+      }
+      VELTO_FUZZ_CHECK(internal::CountUnits(text.data(), length, needle.data(), needleLength, scan,
+                                            budget) == model::CountNeedle(text, needle),
+                       "CountUnits, budget %u+%u", budget.slack, budget.perPosition);
+    }
   }
   VELTO_FUZZ_CHECK(value.count(needleValue) == model::CountNeedle(text, needle), "count(vString)");
   VELTO_FUZZ_CHECK(value.count(array.data()) == model::CountNeedle(text, arrayNeedle),
@@ -171,6 +200,29 @@ void CheckCodePoints(const Units& text, const vString& value) {
                    value.hashCode(), model::HashCode(text));
 }
 
+// The hash's fast paths start beyond 64 units: `rounds` copies of the text
+// behind `pad` copies of one unit, in a buffer of exactly that length so
+// that a read past the end is an AddressSanitizer report. Both the path this
+// machine takes and the portable one must give the model's value.
+void CheckLongHash(const Units& text, uint32_t pad, unsigned short padUnit, uint32_t rounds) {
+  Units longText(pad, padUnit);
+  for (uint32_t k = 0; k < rounds; ++k) {
+    longText.insert(longText.end(), text.begin(), text.end());
+  }
+  const uint32_t expected = model::HashCode(longText);
+  const auto length = static_cast<uint32_t>(longText.size());
+  // A copy has no spare capacity, so nothing past the end is addressable.
+  const Units exact(longText);
+  const uint32_t fast = velto::internal::HashCodePoints(exact.data(), length);
+  const uint32_t portable = velto::internal::HashCodePointsPortable(exact.data(), length);
+  VELTO_FUZZ_CHECK(fast == expected, "hash of %u units (pad %u, %u rounds) %u, model %u", length,
+                   pad, rounds, fast, expected);
+  VELTO_FUZZ_CHECK(portable == expected,
+                   "portable hash of %u units (pad %u, %u rounds) %u, model %u", length, pad,
+                   rounds, portable, expected);
+  VELTO_FUZZ_CHECK(ValueOf(longText).hashCode() == expected, "hashCode of %u units", length);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -184,6 +236,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const Units needle = velto_fuzz::ConsumeUnits(data, 5);
   const Units set = velto_fuzz::ConsumeUnits(data, 5);
   const uint32_t c = velto_fuzz::ConsumeCodePoint(data, text);
+  // Consumed last, so that inputs written before the long hash check keep
+  // their meaning (an exhausted provider gives zeros: one copy, no pad).
+  const auto pad = data.ConsumeIntegralInRange<uint32_t>(0, 80);
+  const unsigned short padUnit = velto_fuzz::ConsumeUnit(data);
+  const uint32_t rounds = 1 + data.ConsumeIntegralInRange<uint32_t>(0, 15);
   const vString value = ValueOf(text);
 
   velto_fuzz::Log().Reset();
@@ -193,6 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   CheckSplit(text, value, c, set);
   CheckComparison(text, value, needle, c);
   CheckCodePoints(text, value);
+  CheckLongHash(text, pad, padUnit, rounds);
   // The searches, splits and the hash walk silently; none of them logs.
   VELTO_FUZZ_CHECK(velto_fuzz::Log().lines == 0, "unexpected log line: %s%s",
                    velto_fuzz::Log().lastTag.c_str(), velto_fuzz::Log().lastMessage.c_str());

@@ -123,15 +123,16 @@ bool ThreeByteRun(const uint8_t* src, std::size_t length, std::size_t stop, char
                   DecodeState* state) {
   std::size_t in = state->in;
   std::size_t out = state->out;
-  // Two characters from one 8-byte load, with one branch for both.
-  while (stop - in > 3 && length - in >= 8) {
+  // Two characters from one 8-byte load, with one branch for both; both
+  // begin before `stop`, though a step may end beyond it.
+  while (in + 3 < stop && length - in >= 8) {
     const uint64_t w = Load64(src + in);
     if ((w & 0xC0C0F0C0C0F0ull) != 0x8080E08080E0ull) break;
     const auto first = static_cast<uint32_t>(((w & 0x0F) << 12) | ((w >> 2) & 0xFC0) |
                                              ((w >> 16) & 0x3F));
     const auto second = static_cast<uint32_t>(((w >> 12) & 0xF000) | ((w >> 26) & 0xFC0) |
                                               ((w >> 40) & 0x3F));
-    if (!(IsThreeByteValue(first) & IsThreeByteValue(second))) break;
+    if ((static_cast<unsigned>(IsThreeByteValue(first)) & IsThreeByteValue(second)) == 0) break;
     dst[out] = static_cast<char16>(first);
     dst[out + 1] = static_cast<char16>(second);
     in += 6;
@@ -278,7 +279,7 @@ std::size_t Utf8SizePortable(const char16* src, std::size_t length) {
   for (std::size_t i = 0; i + 1 < length; ++i) {
     const unsigned unit = src[i];
     size += 1u + (unit >= 0x80u) + (unit >= 0x800u) -
-            2u * (IsLeadSurrogate(unit) & IsTrailSurrogate(src[i + 1]));
+            2u * (static_cast<unsigned>(IsLeadSurrogate(unit)) & IsTrailSurrogate(src[i + 1]));
   }
   const unsigned last = src[length - 1];
   return size + 1u + (last >= 0x80u) + (last >= 0x800u);
