@@ -123,7 +123,9 @@ def value_seeds():
 
 # ---- String_search_fuzzer: text, needle, set, code point ----
 
-def search_seed(text, needle, charset, code_point=None, text_index=None, pair=False):
+def search_seed(text, needle, charset, code_point=None, text_index=None, pair=False,
+                hash_pad=None, hash_pad_unit=ord('a'), hash_rounds=1):
+    """hash_pad: the long hash text, hash_pad units then hash_rounds texts."""
     p = Provider()
     p.units(text, 40)
     p.units(needle, 5)
@@ -138,6 +140,10 @@ def search_seed(text, needle, charset, code_point=None, text_index=None, pair=Fa
     else:
         p.byte(3)
         p.integral(code_point or 0, 0, 0xFFFFFFFF)
+    if hash_pad is not None:
+        p.integral(hash_pad, 0, 80)
+        p.unit(hash_pad_unit)
+        p.integral(hash_rounds - 1, 0, 15)
     return p.data()
 
 
@@ -167,6 +173,101 @@ def search_seeds():
         ('empty-text', search_seed([], [], [], 0)),
         ('pair-at-index', search_seed([ord('a')] + grin + [ord('b')], [], [0xD83D], text_index=1,
                                       pair=True)),
+        # Long hash texts: blocks of 64 units without surrogates, groups of
+        # 8 units of pairs, a pair cut by a group's end, a lone half among pairs.
+        ('hash-blocks', search_seed(utf16('abc\u00e9\uffff'), [], [], 0, hash_pad=64,
+                                    hash_pad_unit=0xFFFF, hash_rounds=16)),
+        ('hash-pairs', search_seed([ord('a')] + grin * 3, [], [], 0, hash_pad=3, hash_rounds=16)),
+        ('hash-lone-low-among-pairs', search_seed(grin * 4 + [0xDE00], [], [], 0, hash_pad=0,
+                                                  hash_rounds=8)),
+        ('hash-pad-then-pairs', search_seed(grin, [], [], 0, hash_pad=65, hash_rounds=16)),
+    ]
+
+
+# ---- String_numbers_fuzzer: number-like text, then 64 and 32 bits to format ----
+
+# Must match kAlphabet in String_numbers_fuzzer.cpp.
+NUMBER_ALPHABET = [ord(c) for c in '0123456789.eE+- \t\n\v\f\rxinfa,'] + [
+    0x0000, 0x00A0, 0x3000, 0x0660, 0xFF11, 0x2212, 0xD83D, 0xDE00, 0xDC00]
+NUMBER_RUN_TOKEN = 0xE0
+NUMBER_ANY_UNIT_TOKEN = 0xF0
+
+
+def number_seed(text, bits64=0, bits32=0):
+    """`text`: a str, a list of units, or runs written as ('run', digit, length)."""
+    tokens = []
+    for piece in (text if isinstance(text, list) else [text]):
+        if isinstance(piece, tuple):
+            tokens.append(piece)
+        elif isinstance(piece, str):
+            tokens.extend(utf16(piece))
+        else:
+            tokens.append(piece)
+    p = Provider()
+    p.integral(len(tokens), 0, 64)
+    for token in tokens:
+        if isinstance(token, tuple):
+            _, digit, length = token
+            p.byte(NUMBER_RUN_TOKEN)
+            p.integral(length, 1, 80)
+            p.integral(digit, 0, 9)
+        elif token in NUMBER_ALPHABET:
+            p.byte(NUMBER_ALPHABET.index(token))
+        else:
+            p.byte(NUMBER_ANY_UNIT_TOKEN)
+            p.integral(token, 0, 0xFFFF)
+    p.integral(bits64, 0, 2 ** 64 - 1)
+    p.integral(bits32, 0, 2 ** 32 - 1)
+    return p.data()
+
+
+def double_bits(value):
+    return struct.unpack('<Q', struct.pack('<d', value))[0]
+
+
+def number_seeds():
+    return [
+        ('front-then-rest', number_seed(' \t-12.5e3x', double_bits(-12500.0), 0x80000000)),
+        ('nan-bits', number_seed('nan', 0x7FF8000000000000, 0x7FC00000)),
+        ('negative-nan-bits', number_seed('-inf', 0xFFF8000000000000, 0xFFC00000)),
+        ('infinity-bits', number_seed('infinity', 0x7FF0000000000000, 0x7F800000)),
+        ('hex-stops-at-x', number_seed('0x1A', 1, 1)),
+        ('double-overflow', number_seed('1e309', double_bits(1.7976931348623157e308), 0x7F7FFFFF)),
+        ('float-overflow', number_seed('-1e39', double_bits(3.4028234663852886e38))),
+        ('double-max', number_seed('1.7976931348623157e308')),
+        ('double-max-rounds-up', number_seed('1.7976931348623158e308')),
+        ('float-max', number_seed('3.4028235e38')),
+        ('smallest-denormal', number_seed('4.9e-324', 1, 1)),
+        ('half-smallest-denormal', number_seed('2.4703282292062327e-324')),
+        ('underflow', number_seed('-1e-400', 0x8000000000000000)),
+        ('float-denormal', number_seed('1e-45')),
+        ('exponent-without-digits', number_seed('1.5e')),
+        ('exponent-letter-then-text', number_seed('2em')),
+        ('sign-only', number_seed('-')),
+        ('point-only', number_seed('+.')),
+        ('point-five', number_seed('+.5')),
+        ('negative-zero', number_seed('-0.0e0', 0x8000000000000000)),
+        ('long-max-plus-one', number_seed('9223372036854775808', 0x7FFFFFFFFFFFFFFF)),
+        ('long-min-minus-one', number_seed('-9223372036854775809', 0x8000000000000000)),
+        ('int-max-plus-one', number_seed('2147483648', 0, 0x7FFFFFFF)),
+        ('six-digit-tie', number_seed('1.0000005', double_bits(999999.5))),
+        ('small-six-digit-tie', number_seed('0.00001234565', double_bits(1e-5))),
+        ('exponent-form-edge', number_seed('999999.5', double_bits(1e15))),
+        ('sixteen-digits', number_seed('9007199254740993')),
+        ('beyond-length-limit', number_seed(['1', ('run', 0, 70), '.5'])),
+        ('long-fraction', number_seed(['0.', ('run', 0, 80), '1e81'])),
+        ('long-integer-digits', number_seed([('run', 9, 40)])),
+        ('every-ascii-space', number_seed(' \t\n\v\f\r7')),
+        ('no-break-space', number_seed([0x00A0, '12'])),
+        ('ideographic-space', number_seed([0x3000, '12'])),
+        ('arabic-indic-digit', number_seed([0x0660, '1'])),
+        ('unicode-minus', number_seed([0x2212, '1'])),
+        ('zero-unit-inside', number_seed(['1', 0x0000, '2'])),
+        ('pair-inside', number_seed(['1', 0xD83D, 0xDE00, '2'])),
+        ('lone-low-first', number_seed([0xDC00, '3'])),
+        ('comma', number_seed('1,5')),
+        ('empty', number_seed('')),
+        ('whitespace-only', number_seed('  ')),
     ]
 
 
@@ -279,6 +380,7 @@ def regex_seeds():
 if __name__ == '__main__':
     write('String_value_fuzzer', value_seeds())
     write('String_search_fuzzer', search_seeds())
+    write('String_numbers_fuzzer', number_seeds())
     write('StringIterator_fuzzer', iterator_seeds())
     write('UTFConversionUtil_fuzzer', offsets_seeds())
     write('RegularExpression_fuzzer', regex_seeds())

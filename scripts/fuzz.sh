@@ -21,8 +21,8 @@ build="$root/build/fuzz"
 seconds="${1:-30}"
 shift || true
 
-all_targets=(String_value_fuzzer String_search_fuzzer StringIterator_fuzzer
-             UTFConversionUtil_fuzzer RegularExpression_fuzzer)
+all_targets=(String_value_fuzzer String_search_fuzzer String_numbers_fuzzer
+             StringIterator_fuzzer UTFConversionUtil_fuzzer RegularExpression_fuzzer)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
 "$root/scripts/install-deps.sh" clang-14 libclang-rt-14-dev
