@@ -40,9 +40,6 @@ constexpr int kAsciiCaseDistance = 'a' - 'A';
 
 }  // namespace
 
-
-vString::vString(string16&& units) noexcept : units_(std::move(units)) {}
-
 vString::vString(const char* utf8, uint32_t length) {
   if (length == npos) length = Utf8Length(utf8);
   // Ill-formed input is substituted, never reported: the result is the text.
@@ -143,13 +140,6 @@ vString& vString::remove(uint32_t start, uint32_t count) {
   // erase clamps the count to the end, npos and 32-bit overflow included.
   units_.erase(start, count);
   return *this;
-}
-
-vString vString::substring(uint32_t start, uint32_t count) const {
-  // A start beyond the end gives an empty value instead of the platform
-  // string's out-of-range failure.
-  if (start > units_.size()) return vString();
-  return vString(string16(units_, start, count));
 }
 
 vString vString::left(uint32_t count) const { return substring(0, count); }

@@ -138,7 +138,13 @@ class VELTO_EXPORT vString {
 
   // Up to `count` units from `start` (npos: to the end). A start beyond the
   // length gives an empty value.
-  vString substring(uint32_t start, uint32_t count = npos) const;
+  vString substring(uint32_t start, uint32_t count = npos) const {
+    // Inline, like the standard string's substr: a short piece costs little
+    // more than its allocation. A start beyond the end gives an empty value
+    // instead of the platform string's out-of-range failure.
+    if (start > units_.size()) return vString();
+    return vString(platform::string16(units_, start, count));
+  }
   // The first `count` units, or the whole text when `count` is at least the
   // length.
   vString left(uint32_t count) const;
@@ -361,7 +367,7 @@ class VELTO_EXPORT vString {
                          bool caseSensitive) const;
 
  private:
-  explicit vString(platform::string16&& units) noexcept;
+  explicit vString(platform::string16&& units) noexcept : units_(std::move(units)) {}
 
   platform::string16 units_;
 };
