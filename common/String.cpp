@@ -6,6 +6,13 @@
 #include <ostream>
 #include <utility>
 
+#if defined(__SSE2__) && !defined(VELTO_PORTABLE_ONLY)
+#include <emmintrin.h>
+#define VELTO_UTF32_SSE2 1
+#else
+#define VELTO_UTF32_SSE2 0
+#endif
+
 #include "../platform/android_log.h"
 #include "../platform/string_util.h"
 #include "../platform/utf_convert.h"
@@ -20,13 +27,89 @@ namespace {
 // Number of bytes before the first zero byte.
 uint32_t Utf8Length(const char* utf8) { return static_cast<uint32_t>(std::strlen(utf8)); }
 
-void AppendCodePoint(uint32_t codePoint, string16* units) {
-  if (internal::IsSupplementary(codePoint)) {
-    units->push_back(internal::HighSurrogateOf(codePoint));
-    units->push_back(internal::LowSurrogateOf(codePoint));
-  } else {
-    units->push_back(static_cast<unsigned short>(codePoint));
+// The values of `utf32` before `length` and before a zero one, and the
+// UTF-16 units they take; `invalid` is the first value that is no scalar
+// value (the count stops there), 0 when all are.
+struct Utf32Extent {
+  uint32_t values;
+  std::size_t units;
+  uint32_t invalid;
+};
+
+// Values per block of the measuring and writing loops: a block without a
+// zero, an invalid value or (when writing) a pair is handled without a
+// branch per value.
+constexpr uint32_t kUtf32Block = 8;
+
+#if VELTO_UTF32_SSE2
+// Eight values in two vectors. SSE2 compares signed 32-bit lanes only, so
+// values and bounds are flipped by the top bit for unsigned comparisons.
+// Returns false when the block holds a zero or an invalid value.
+bool MeasureBlock(const unsigned int* block, uint32_t* pairs) {
+  const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i surrogateBase = _mm_set1_epi32(0xD800);
+  const __m128i belowSurrogateSpan = _mm_set1_epi32(static_cast<int>(0x800u ^ 0x80000000u));
+  const __m128i maxCodePoint = _mm_set1_epi32(static_cast<int>(0x10FFFFu ^ 0x80000000u));
+  const __m128i maxBmp = _mm_set1_epi32(static_cast<int>(0xFFFFu ^ 0x80000000u));
+  __m128i special = zero;
+  __m128i supplementary = zero;
+  for (uint32_t half = 0; half < 2; ++half) {
+    const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 4 * half));
+    const __m128i flipped = _mm_xor_si128(values, flip);
+    const __m128i surrogate = _mm_cmplt_epi32(
+        _mm_xor_si128(_mm_sub_epi32(values, surrogateBase), flip), belowSurrogateSpan);
+    special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi32(values, zero), surrogate));
+    special = _mm_or_si128(special, _mm_cmpgt_epi32(flipped, maxCodePoint));
+    supplementary = _mm_sub_epi32(supplementary, _mm_cmpgt_epi32(flipped, maxBmp));
   }
+  if (_mm_movemask_epi8(special) != 0) return false;
+  supplementary = _mm_add_epi32(supplementary, _mm_shuffle_epi32(supplementary, _MM_SHUFFLE(1, 0, 3, 2)));
+  supplementary = _mm_add_epi32(supplementary, _mm_shuffle_epi32(supplementary, _MM_SHUFFLE(2, 3, 0, 1)));
+  *pairs = static_cast<uint32_t>(_mm_cvtsi128_si32(supplementary));
+  return true;
+}
+#else
+// Whether a value ends the text or is no scalar value: zero, a surrogate, or
+// beyond U+10FFFF.
+bool EndsOrInvalid(uint32_t value) {
+  return (static_cast<unsigned>(value == 0) | (value - 0xD800u < 0x800u) | (value > 0x10FFFFu)) != 0;
+}
+
+bool MeasureBlock(const unsigned int* block, uint32_t* pairs) {
+  unsigned special = 0;
+  uint32_t count = 0;
+  for (uint32_t k = 0; k < kUtf32Block; ++k) {
+    special |= static_cast<unsigned>(EndsOrInvalid(block[k]));
+    count += block[k] > 0xFFFFu ? 1 : 0;
+  }
+  *pairs = count;
+  return special == 0;
+}
+#endif
+
+Utf32Extent MeasureUtf32(const unsigned int* utf32, uint32_t length) {
+  Utf32Extent extent{0, 0, 0};
+  uint32_t pairs = 0;
+  // Blocks only within an explicit length: a text that ends at its zero
+  // may end anywhere, and nothing past that zero may be read. A block with a
+  // zero or an invalid value is left to the loop below, which finds which
+  // value it is.
+  const bool bounded = length != vString::npos;
+  while (bounded && length - extent.values >= kUtf32Block &&
+         MeasureBlock(utf32 + extent.values, &pairs)) {
+    extent.values += kUtf32Block;
+    extent.units += kUtf32Block + pairs;
+  }
+  for (; extent.values < length && utf32[extent.values] != 0; ++extent.values) {
+    const uint32_t value = utf32[extent.values];
+    if (!internal::IsScalarValue(value)) {
+      extent.invalid = value;
+      break;
+    }
+    extent.units += internal::IsSupplementary(value) ? 2 : 1;
+  }
+  return extent;
 }
 
 // Maps the units from `from` to `to` (inclusive) by adding `delta`.
@@ -55,18 +138,35 @@ vString::vString(const unsigned short* utf16, uint32_t length) {
 }
 
 vString::vString(const unsigned int* utf32, uint32_t length) {
-  units_.reserve(length == npos ? 1 : length);
-  for (uint32_t i = 0; i < length && utf32[i] != 0; ++i) {
+  // Measured first, so that the units are written once into storage of
+  // exactly their size, and an invalid value leaves nothing behind.
+  const Utf32Extent extent = MeasureUtf32(utf32, length);
+  if (extent.invalid != 0) {
+    platform::AndroidLogPrint(platform::ANDROID_LOG_ERROR, "common/String (80) ",
+                              "Cannot convert UTF-32 string to UTF-16. Failed at UTF-32 "
+                              "character:%d",
+                              static_cast<int>(extent.invalid));
+    return;
+  }
+  if (extent.units == 0) return;
+  units_.resize(extent.units);
+  unsigned short* out = &units_[0];
+  uint32_t i = 0;
+  for (; extent.values - i >= kUtf32Block; i += kUtf32Block) {
+    unsigned supplementary = 0;
+    for (uint32_t k = 0; k < kUtf32Block; ++k) supplementary |= utf32[i + k] > 0xFFFFu ? 1u : 0u;
+    if (supplementary != 0) break;
+    for (uint32_t k = 0; k < kUtf32Block; ++k) out[k] = static_cast<unsigned short>(utf32[i + k]);
+    out += kUtf32Block;
+  }
+  for (; i < extent.values; ++i) {
     const uint32_t value = utf32[i];
-    if (!internal::IsScalarValue(value)) {
-      units_ = platform::EmptyString16();
-      platform::AndroidLogPrint(platform::ANDROID_LOG_ERROR, "common/String (80) ",
-                                "Cannot convert UTF-32 string to UTF-16. Failed at UTF-32 "
-                                "character:%d",
-                                static_cast<int>(value));
-      return;
+    if (internal::IsSupplementary(value)) {
+      *out++ = internal::HighSurrogateOf(value);
+      *out++ = internal::LowSurrogateOf(value);
+    } else {
+      *out++ = static_cast<unsigned short>(value);
     }
-    AppendCodePoint(value, &units_);
   }
 }
 

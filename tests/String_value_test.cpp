@@ -1,6 +1,7 @@
 // Construction, equality, concatenation, editing and slicing of vString.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -80,6 +81,55 @@ TEST(StringConstruction, FromUtf32) {
     LogCapture log;
     EXPECT_EQ(UnitsOf(vString(c.values.data(), c.length)), c.units);
     EXPECT_TRUE(log.lines().empty());
+  }
+}
+
+// Values are measured and written eight at a time: a zero, an invalid value
+// or a pair at each offset of a block, behind runs of each length, with the
+// length ending before, at or after it, against the rule applied one value
+// at a time.
+TEST(StringConstruction, FromUtf32AtEveryOffsetOfABlock) {
+  const unsigned int specials[] = {0,          0xD800,     0xDFFF,     0x110000, 0xFFFFFFFF,
+                                   0x80000000, 0x7FFFFFFF, 0x10000,    0x10FFFF, 0xFFFF,
+                                   0xD7FF,     0xE000};
+  const unsigned int fillers[] = {'a', 0x4E2D, 0x1F600};
+  for (const unsigned int filler : fillers) {
+    for (const unsigned int special : specials) {
+      for (uint32_t at = 0; at < 20; ++at) {
+        std::vector<unsigned int> values(24, filler);
+        values[at] = special;
+        for (const uint32_t length : {at, at + 1, static_cast<uint32_t>(values.size()), npos}) {
+          // The rule: stop at the length or a zero; any non-scalar value
+          // before that empties the value and logs one line.
+          U expected;
+          bool invalid = false;
+          // Exactly as long as the text and its zero, so that a read past
+          // the zero is an AddressSanitizer report.
+          std::vector<unsigned int> terminated(values.size() + 1, 0);
+          std::copy(values.begin(), values.end(), terminated.begin());
+          for (uint32_t i = 0; i < length && terminated[i] != 0; ++i) {
+            const unsigned int v = terminated[i];
+            if ((v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF) {
+              invalid = true;
+              break;
+            }
+            if (v >= 0x10000) {
+              expected.push_back(static_cast<unsigned short>(0xD7C0 + (v >> 10)));
+              expected.push_back(static_cast<unsigned short>(0xDC00 | (v & 0x3FF)));
+            } else {
+              expected.push_back(static_cast<unsigned short>(v));
+            }
+          }
+          if (invalid) expected.clear();
+          LogCapture log;
+          const uint32_t given = length == npos ? npos : length;
+          ASSERT_EQ(UnitsOf(vString(length == npos ? terminated.data() : values.data(), given)),
+                    expected)
+              << "value " << special << " at " << at << ", length " << length;
+          ASSERT_EQ(log.lines().size(), invalid ? 1u : 0u);
+        }
+      }
+    }
   }
 }
 
