@@ -1,9 +1,9 @@
 // vRegex and the vString pattern members, with short arbitrary patterns and
 // subjects, against raw ICU uregex_* on the same UTF-16 text.
 //
-// For each input: the five pattern forms of create() and compile() must
-// agree with ICU on whether the pattern compiles (and create() must log the
-// failure exactly once); every subject form of find() and matches() must
+// For each input: the five pattern forms of create(), and compile() with a
+// vString pattern, must agree with ICU on whether the pattern compiles (and
+// create() must log the failure exactly once); every subject form of find() and matches() must
 // agree with ICU's answer on the UTF-16 text that form stands for; where a
 // match is found, the UTF-8 and UTF-32 positions must be the lengths of the
 // real conversions of the text before and inside the match, and the
