@@ -143,7 +143,7 @@ class VELTO_EXPORT vString {
     // more than its allocation. A start beyond the end gives an empty value
     // instead of the platform string's out-of-range failure.
     if (start > units_.size()) return vString();
-    return vString(platform::string16(units_, start, count));
+    return vString(units_, start, count);
   }
   // The first `count` units, or the whole text when `count` is at least the
   // length.
@@ -368,6 +368,10 @@ class VELTO_EXPORT vString {
 
  private:
   explicit vString(platform::string16&& units) noexcept : units_(std::move(units)) {}
+  // Up to `count` of `units` from `start`, which must not exceed their size:
+  // built in place, so that a piece is copied once and never moved.
+  vString(const platform::string16& units, uint32_t start, uint32_t count)
+      : units_(units, start, count) {}
 
   platform::string16 units_;
 };

@@ -7,6 +7,7 @@
 // the text by the iterator's rules over the text itself, silently: copying
 // the text or logging the whole of it at every unpaired surrogate would make
 // splitting and hashing quadratic.
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -29,7 +30,31 @@ uint32_t ToPosition(std::size_t index) {
   return index == string16::npos ? npos : static_cast<uint32_t>(index);
 }
 
-bool IsMember(const vString& set, uint32_t codePoint) { return set.indexOf(codePoint, 0) != npos; }
+// Sets up to this many units are scanned unit by unit; a search's setup
+// would cost more than the scan.
+constexpr uint32_t kScannedSetUnits = 32;
+
+// Whether the set holds the code point, exactly as set.indexOf(codePoint)
+// answers it: a unit below U+10000 anywhere in the set, a pair as two
+// adjacent units, nothing beyond U+10FFFF.
+bool IsMember(const vString& set, uint32_t codePoint) {
+  const uint32_t length = set.length();
+  if (length > kScannedSetUnits) return set.indexOf(codePoint, 0) != npos;
+  const unsigned short* units = set.data();
+  if (!internal::IsSupplementary(codePoint)) {
+    for (uint32_t i = 0; i < length; ++i) {
+      if (units[i] == codePoint) return true;
+    }
+    return false;
+  }
+  if (codePoint > internal::kMaxCodePoint) return false;
+  const unsigned short high = internal::HighSurrogateOf(codePoint);
+  const unsigned short low = internal::LowSurrogateOf(codePoint);
+  for (uint32_t i = 0; i + 1 < length; ++i) {
+    if (units[i] == high && units[i + 1] == low) return true;
+  }
+  return false;
+}
 
 // Whether the code point that begins at `position` decodes and is in `set`.
 bool MemberStartsAt(const vString& text, uint32_t position, const vString& set) {
@@ -101,13 +126,21 @@ uint32_t vString::findLastOf(const unsigned short* set, uint32_t start) const {
 }
 
 uint32_t vString::findFirstNotOf(const vString& set, uint32_t start) const {
-  if (start >= length()) return npos;
-  const uint32_t from = internal::IsLowSurrogate(units_[start]) ? start + 1 : start;
-  internal::CodePointCursor cursor(*this, from, false);
-  while (cursor.hasNext()) {
+  const uint32_t textLength = length();
+  if (start >= textLength) return npos;
+  uint32_t at = internal::IsLowSurrogate(units_[start]) ? start + 1 : start;
+  for (;;) {
+    // A unit that is no surrogate is a code point of its own.
+    while (at < textLength && !internal::IsSurrogate(units_[at])) {
+      if (!IsMember(set, units_[at])) return at;
+      ++at;
+    }
+    // A surrogate: one step by the iterator's rules, as from the start.
+    internal::CodePointCursor cursor(*this, at, false);
+    if (!cursor.hasNext()) return npos;
     if (!IsMember(set, cursor.nextChar32(nullptr))) return cursor.index();
+    at = cursor.position();
   }
-  return npos;
 }
 
 uint32_t vString::findFirstNotOf(const unsigned short* set, uint32_t start) const {
@@ -132,6 +165,15 @@ uint32_t vString::findLastNotOf(const unsigned short* set, uint32_t start) const
 std::vector<vString> vString::split(const uint32_t& separator, bool keepEmptyPieces) const {
   const uint32_t separatorLength = internal::IsSupplementary(separator) ? 2 : 1;
   std::vector<vString> pieces;
+  // Counting first (a fast scan) lets the vector be sized once instead of
+  // growing and moving its pieces. Without empty pieces, each kept one holds
+  // a unit that is no separator, which bounds them by the remaining units.
+  const uint32_t separators = count(separator);
+  const uint64_t separatorUnits = uint64_t{separators} * separatorLength;
+  const uint64_t nonSeparatorUnits = length() - separatorUnits;
+  pieces.reserve(static_cast<std::size_t>(
+      keepEmptyPieces ? separators + uint64_t{1}
+                      : std::min<uint64_t>(separators + uint64_t{1}, nonSeparatorUnits)));
   uint32_t pieceStart = 0;
   for (uint32_t found = indexOf(separator, 0); found != npos;
        found = indexOf(separator, pieceStart)) {

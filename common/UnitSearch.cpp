@@ -300,17 +300,32 @@ uint32_t BackwardCandidates(const Unit* text, uint32_t end, const Filter& filter
   return kNotFound;
 }
 
-// Forward search over positions [from, end), end = length - needleLength + 1.
+// A needle of one unit. The first units are compared one by one before any
+// block is set up: split and repeated searches mostly find the next
+// separator a few units on, where the blocks' setup would cost more than
+// the scan.
+uint32_t FindOneUnit(const Unit* text, uint32_t length, Unit unit, uint32_t from,
+                     UnitScan scan) {
+  constexpr uint32_t kHeadUnits = 8;
+  const uint32_t headEnd = length - from > kHeadUnits ? from + kHeadUnits : length;
+  for (uint32_t i = from; i < headEnd; ++i) {
+    if (text[i] == unit) return i;
+  }
+  if (headEnd == length) return kNotFound;
+  const Filter filter{unit, unit, 0};
+  const uint32_t at = ForwardCandidates<true>(text, headEnd, length, filter, scan,
+                                              [](uint32_t) { return false; });
+  return at == length ? kNotFound : at;
+}
+
+// Forward search over positions [from, end), end = length - needleLength + 1,
+// for a needle of at least two units.
 uint32_t SearchForward(const Unit* text, uint32_t length, const Unit* needle,
                        uint32_t needleLength, uint32_t from, UnitScan scan,
                        SearchBudget budget) {
   const uint32_t end = length - needleLength + 1;
   const Filter filter = MakeFilter(needle, needleLength);
   const auto stopAtFirst = [](uint32_t) { return false; };
-  if (needleLength == 1) {
-    const uint32_t at = ForwardCandidates<true>(text, from, end, filter, scan, stopAtFirst);
-    return at == end ? kNotFound : at;
-  }
   // Two units: the filter is the whole needle.
   if (needleLength == 2) {
     const uint32_t at = ForwardCandidates<false>(text, from, end, filter, scan, stopAtFirst);
@@ -339,6 +354,7 @@ uint32_t FindUnits(const unsigned short* text, uint32_t length, const unsigned s
   if (from > length) return kNotFound;
   if (needleLength == 0) return from;
   if (needleLength > length - from) return kNotFound;
+  if (needleLength == 1) return FindOneUnit(text, length, needle[0], from, scan);
   return SearchForward(text, length, needle, needleLength, from, scan, budget);
 }
 

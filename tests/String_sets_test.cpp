@@ -193,30 +193,41 @@ TEST(StringSetSearchDifferential, AgreesWithPlainModelsAndAcrossSetForms) {
   LogCapture log;  // the model iterators log their unpaired high surrogates
   std::mt19937 random(1234);
   const std::vector<unsigned short> alphabet = {'a', 'b', H, L, L2};
-  for (int round = 0; round < 3000; ++round) {
-    const vString text = RandomUnits(&random, alphabet, 9);
-    const vString set = RandomUnits(&random, alphabet, 4);
-    std::vector<unsigned short> array = testing::UnitsOf(set);
-    array.push_back(0);
-    for (uint32_t start = 0; start <= text.length() + 1; ++start) {
-      SCOPED_TRACE(::testing::Message()
-                   << "set " << ::testing::PrintToString(testing::UnitsOf(set)) << " in "
-                   << ::testing::PrintToString(testing::UnitsOf(text)) << " from " << start);
-      const uint32_t firstOf = text.findFirstOf(set, start);
-      ASSERT_EQ(firstOf, ModelFirstOf(text, set, start));
-      ASSERT_EQ(text.findFirstOf(array.data(), start), firstOf);
-      const uint32_t lastOf = text.findLastOf(set, start);
-      ASSERT_EQ(lastOf, ModelLastOf(text, set, start));
-      ASSERT_EQ(text.findLastOf(array.data(), start), lastOf);
-      const uint32_t firstNotOf = text.findFirstNotOf(set, start);
-      ASSERT_EQ(firstNotOf, ModelFirstNotOf(text, set, start));
-      ASSERT_EQ(text.findFirstNotOf(array.data(), start), firstNotOf);
-      const uint32_t lastNotOf = text.findLastNotOf(set, start);
-      ASSERT_EQ(lastNotOf, ModelLastNotOf(text, set, start));
-      ASSERT_EQ(text.findLastNotOf(array.data(), start), lastNotOf);
+  // Short sets are scanned unit by unit and long ones (over 32 units)
+  // searched: both sizes, with texts long enough to mix runs of plain units
+  // with surrogates.
+  struct Shape {
+    std::size_t maxText;
+    std::size_t maxSet;
+    int rounds;
+  };
+  const Shape shapes[] = {{9, 4, 3000}, {24, 40, 600}};
+  for (const Shape& shape : shapes) {
+    for (int round = 0; round < shape.rounds; ++round) {
+      const vString text = RandomUnits(&random, alphabet, shape.maxText);
+      const vString set = RandomUnits(&random, alphabet, shape.maxSet);
+      std::vector<unsigned short> array = testing::UnitsOf(set);
+      array.push_back(0);
+      for (uint32_t start = 0; start <= text.length() + 1; ++start) {
+        SCOPED_TRACE(::testing::Message()
+                     << "set " << ::testing::PrintToString(testing::UnitsOf(set)) << " in "
+                     << ::testing::PrintToString(testing::UnitsOf(text)) << " from " << start);
+        const uint32_t firstOf = text.findFirstOf(set, start);
+        ASSERT_EQ(firstOf, ModelFirstOf(text, set, start));
+        ASSERT_EQ(text.findFirstOf(array.data(), start), firstOf);
+        const uint32_t lastOf = text.findLastOf(set, start);
+        ASSERT_EQ(lastOf, ModelLastOf(text, set, start));
+        ASSERT_EQ(text.findLastOf(array.data(), start), lastOf);
+        const uint32_t firstNotOf = text.findFirstNotOf(set, start);
+        ASSERT_EQ(firstNotOf, ModelFirstNotOf(text, set, start));
+        ASSERT_EQ(text.findFirstNotOf(array.data(), start), firstNotOf);
+        const uint32_t lastNotOf = text.findLastNotOf(set, start);
+        ASSERT_EQ(lastNotOf, ModelLastNotOf(text, set, start));
+        ASSERT_EQ(text.findLastNotOf(array.data(), start), lastNotOf);
+      }
+      ASSERT_EQ(text.findLastOf(set, npos), ModelLastOf(text, set, npos));
+      ASSERT_EQ(text.findLastNotOf(set, npos), ModelLastNotOf(text, set, npos));
     }
-    ASSERT_EQ(text.findLastOf(set, npos), ModelLastOf(text, set, npos));
-    ASSERT_EQ(text.findLastNotOf(set, npos), ModelLastNotOf(text, set, npos));
   }
 }
 
