@@ -1,12 +1,15 @@
 // Construction from arbitrary bytes read as UTF-8, as UTF-16 units and as
 // UTF-32 values, with explicit and npos lengths, held against ICU's
-// conversions and a plain model of the UTF-32 rules; then equality, slicing
-// and editing of the value against the plain vector operations.
+// conversions and a plain model of the UTF-32 rules; then equality, slicing,
+// editing, ASCII case mapping, trimming and ordering of the value against the
+// plain vector operations.
 //
 // Every explicit-length input sits in a buffer of exactly that length, so an
 // element read beyond it is an AddressSanitizer report.
+#include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -189,8 +192,9 @@ void CheckUtf32(const uint8_t* bytes, size_t size) {
     const vString value(exact.data(), length);
     CheckUtf32Result(value, expected, failing, "explicit", length);
   }
-  std::vector<unsigned int> terminated(values);
-  terminated.push_back(0);
+  // Exactly the values and their zero: a read past the zero is a report.
+  std::vector<unsigned int> terminated(values.size() + 1, 0);
+  std::copy(values.begin(), values.end(), terminated.begin());
   const Units expected = ModelFromUtf32(terminated, kNpos, &failing);
   velto_fuzz::Log().Reset();
   const vString value(terminated.data(), vString::npos);
@@ -255,6 +259,47 @@ void CheckSlicing(const uint8_t* bytes, size_t size) {
   VELTO_FUZZ_CHECK(UnitsOf(assigned) == text, "assignment");
 }
 
+// ASCII case mapping, trimming of Unicode White_Space and the order by code
+// units, against plain loops over the units.
+void CheckCaseTrimOrder(const uint8_t* bytes, size_t size) {
+  FuzzedDataProvider data(bytes, size);
+  const Units text = velto_fuzz::ConsumeUnits(data, 24);
+  const Units other = velto_fuzz::ConsumeUnits(data, 24);
+  const vString value(text.data(), static_cast<uint32_t>(text.size()));
+  const vString otherValue(other.data(), static_cast<uint32_t>(other.size()));
+
+  Units lower = text;
+  Units upper = text;
+  for (unsigned short& unit : lower) {
+    if (unit >= 'A' && unit <= 'Z') unit = static_cast<unsigned short>(unit + 32);
+  }
+  for (unsigned short& unit : upper) {
+    if (unit >= 'a' && unit <= 'z') unit = static_cast<unsigned short>(unit - 32);
+  }
+  VELTO_FUZZ_CHECK(UnitsOf(value.toLowerCase()) == lower, "toLowerCase");
+  VELTO_FUZZ_CHECK(UnitsOf(value.toUpperCase()) == upper, "toUpperCase");
+  vString mapped(value);
+  VELTO_FUZZ_CHECK(UnitsOf(mapped.toLower()) == lower && UnitsOf(mapped.toUpper()) == upper,
+                   "toLower then toUpper in place");
+
+  // No White_Space character lies beyond the BMP, so units are enough.
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && u_isUWhiteSpace(text[begin])) ++begin;
+  while (end > begin && u_isUWhiteSpace(text[end - 1])) --end;
+  vString trimmed(value);
+  trimmed.trimWhiteSpace();
+  VELTO_FUZZ_CHECK(UnitsOf(trimmed) ==
+                       Units(text.begin() + static_cast<std::ptrdiff_t>(begin),
+                             text.begin() + static_cast<std::ptrdiff_t>(end)),
+                   "trimWhiteSpace");
+
+  const bool less = std::lexicographical_compare(text.begin(), text.end(), other.begin(),
+                                                 other.end());
+  VELTO_FUZZ_CHECK((value < otherValue) == less, "operator< against the unit order");
+  VELTO_FUZZ_CHECK(!(value < value), "operator< is not irreflexive");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -270,5 +315,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   VELTO_FUZZ_CHECK(velto_fuzz::Log().lines == 0, "UTF-8 or UTF-16 construction logged");
   CheckUtf32(bytes, size);
   CheckSlicing(bytes, size);
+  CheckCaseTrimOrder(bytes, size);
   return 0;
 }
