@@ -304,6 +304,10 @@ struct PortableUnits {
   static std::size_t Utf8Size(const char16* src, std::size_t length) {
     return Utf8SizePortable(src, length);
   }
+  // No block step for three-byte characters: the loop of two per store does
+  // them.
+  static constexpr std::size_t kThreeByteBlock = 0;
+  static bool EncodeThreeByteBlock(const char16*, char*) { return false; }
 };
 
 #if VELTO_UTF_SSE2
@@ -363,6 +367,41 @@ struct Sse2Units {
   static std::size_t Utf8Size(const char16* src, std::size_t length) {
     return Utf8SizeSse2(src, length);
   }
+
+  // Eight units from U+0800 up, none a surrogate, as 24 bytes; false (and
+  // nothing written) when the block holds another unit. Each unit's three
+  // bytes are built in a 32-bit lane, two lanes are joined into six bytes of
+  // a 64-bit lane, and the four 64-bit lanes are stored 6 bytes apart: the
+  // stores reach 26 bytes past `dst`, the last two overwritten later.
+  static constexpr std::size_t kThreeByteBlock = 8;
+  static bool EncodeThreeByteBlock(const char16* src, char* dst) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i top = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xF800)));
+    const __m128i other =
+        _mm_or_si128(_mm_cmpeq_epi16(top, _mm_setzero_si128()),
+                     _mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800))));
+    if (_mm_movemask_epi8(other) != 0) return false;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i halves[2] = {_mm_unpacklo_epi16(units, zero), _mm_unpackhi_epi16(units, zero)};
+    for (int h = 0; h < 2; ++h) {
+      const __m128i u = halves[h];
+      const __m128i bytes = _mm_or_si128(
+          _mm_or_si128(_mm_srli_epi32(u, 12),
+                       _mm_and_si128(_mm_slli_epi32(u, 2), _mm_set1_epi32(0x3F00))),
+          _mm_or_si128(_mm_and_si128(_mm_slli_epi32(u, 16), _mm_set1_epi32(0x3F0000)),
+                       _mm_set1_epi32(0x8080E0)));
+      // Per 64-bit lane: the low unit's three bytes, then the high one's.
+      const __m128i joined = _mm_or_si128(
+          _mm_and_si128(bytes, _mm_set_epi32(0, 0xFFFFFF, 0, 0xFFFFFF)),
+          _mm_and_si128(_mm_srli_epi64(bytes, 8),
+                        _mm_set_epi32(0xFFFF, static_cast<int>(0xFF000000u), 0xFFFF,
+                                      static_cast<int>(0xFF000000u))));
+      char* out = dst + 12 * h;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), joined);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 6), _mm_unpackhi_epi64(joined, joined));
+    }
+    return true;
+  }
 };
 #endif
 
@@ -413,6 +452,13 @@ void EncodeUnits(const char16* src, std::size_t length, char* dst, std::size_t s
         unit = src[in];
       } while (unit - 0x80u < 0x780u);
     } else if (!IsSurrogate(unit)) {
+      while (Units::kThreeByteBlock != 0 && length - in >= Units::kThreeByteBlock &&
+             size - out >= 3 * Units::kThreeByteBlock + 2 &&
+             Units::EncodeThreeByteBlock(src + in, dst + out)) {
+        in += Units::kThreeByteBlock;
+        out += 3 * Units::kThreeByteBlock;
+      }
+      if (in == length || !IsThreeByteUnit(src[in])) continue;
       // Two characters in one 8-byte store while 8 bytes of room remain;
       // the next writes overwrite its last two bytes.
       while (length - in >= 2 && size - out >= 8 && IsThreeByteUnit(src[in + 1])) {
