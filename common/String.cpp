@@ -64,8 +64,10 @@ bool MeasureBlock(const unsigned int* block, uint32_t* pairs) {
     supplementary = _mm_sub_epi32(supplementary, _mm_cmpgt_epi32(flipped, maxBmp));
   }
   if (_mm_movemask_epi8(special) != 0) return false;
-  supplementary = _mm_add_epi32(supplementary, _mm_shuffle_epi32(supplementary, _MM_SHUFFLE(1, 0, 3, 2)));
-  supplementary = _mm_add_epi32(supplementary, _mm_shuffle_epi32(supplementary, _MM_SHUFFLE(2, 3, 0, 1)));
+  supplementary = _mm_add_epi32(supplementary,
+                                _mm_shuffle_epi32(supplementary, _MM_SHUFFLE(1, 0, 3, 2)));
+  supplementary = _mm_add_epi32(supplementary,
+                                _mm_shuffle_epi32(supplementary, _MM_SHUFFLE(2, 3, 0, 1)));
   *pairs = static_cast<uint32_t>(_mm_cvtsi128_si32(supplementary));
   return true;
 }
@@ -73,7 +75,8 @@ bool MeasureBlock(const unsigned int* block, uint32_t* pairs) {
 // Whether a value ends the text or is no scalar value: zero, a surrogate, or
 // beyond U+10FFFF.
 bool EndsOrInvalid(uint32_t value) {
-  return (static_cast<unsigned>(value == 0) | (value - 0xD800u < 0x800u) | (value > 0x10FFFFu)) != 0;
+  return (static_cast<unsigned>(value == 0) | (value - 0xD800u < 0x800u) |
+          (value > 0x10FFFFu)) != 0;
 }
 
 bool MeasureBlock(const unsigned int* block, uint32_t* pairs) {

@@ -57,7 +57,8 @@ void CheckSubstringSearch(const Units& text, const vString& value, const Units& 
   namespace internal = velto::internal;
   const auto length = static_cast<uint32_t>(text.size());
   const auto needleLength = static_cast<uint32_t>(needle.size());
-  for (const internal::UnitScan scan : {internal::UnitScan::kFastest, internal::UnitScan::kPortable}) {
+  for (const internal::UnitScan scan :
+       {internal::UnitScan::kFastest, internal::UnitScan::kPortable}) {
     for (const internal::SearchBudget budget : {internal::SearchBudget{0, 0},
                                                 internal::SearchBudget{2, 1}}) {
       for (uint32_t start : StartsFor(text)) {

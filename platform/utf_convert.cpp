@@ -335,8 +335,9 @@ std::size_t Utf8SizeSse2(const char16* src, std::size_t length) {
       const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 1));
       const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), zero);
       const __m128i below800 = _mm_cmpeq_epi16(_mm_and_si128(units, atLeast800), zero);
-      const __m128i pair = _mm_and_si128(_mm_cmpeq_epi16(_mm_and_si128(units, surrogateBits), lead),
-                                         _mm_cmpeq_epi16(_mm_and_si128(next, surrogateBits), trail));
+      const __m128i leads = _mm_cmpeq_epi16(_mm_and_si128(units, surrogateBits), lead);
+      const __m128i trails = _mm_cmpeq_epi16(_mm_and_si128(next, surrogateBits), trail);
+      const __m128i pair = _mm_and_si128(leads, trails);
       fewer = _mm_add_epi16(fewer, _mm_add_epi16(_mm_add_epi16(ascii, below800),
                                                  _mm_add_epi16(pair, pair)));
       size += 3 * kLanes;

@@ -36,7 +36,9 @@ void PrintTo(const Converters& converters, std::ostream* out) { *out << converte
 class PlatformUtfConverters : public ::testing::TestWithParam<Converters> {};
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, PlatformUtfConverters, ::testing::ValuesIn(kConverters),
-                         [](const ::testing::TestParamInfo<Converters>& test) { return std::string(test.param.name); });
+                         [](const ::testing::TestParamInfo<Converters>& test) {
+                           return std::string(test.param.name);
+                         });
 
 // Reference: ICU's own conversion with U+FFFD substitution, preflighted,
 // and the number of substitutions it made.
