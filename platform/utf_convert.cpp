@@ -1,3 +1,7 @@
+// UTF-8 <-> UTF-16 by hand rather than through ICU's converters: the
+// benchmark's FromUTF8 and ToUTF8 rows measure these faster on every kind of
+// text, and the tests and fuzzers hold their output to ICU's, substitution
+// included, on both the vector and the plain C++ paths.
 #include "utf_convert.h"
 
 #include <cstdint>
