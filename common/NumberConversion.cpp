@@ -68,11 +68,6 @@ const Unit* SkipClassicSpace(const Unit* p, const Unit* end) {
   return p;
 }
 
-const Unit* SkipDigits(const Unit* p, const Unit* end) {
-  while (p != end && IsDigit(*p)) ++p;
-  return p;
-}
-
 // Appends ASCII to a NumberText; the callers stay within its capacity.
 class TextWriter {
  public:
@@ -156,28 +151,6 @@ struct FloatingText {
   bool complete;
 };
 
-FloatingText ScanFloating(const Unit* p, const Unit* end) {
-  const Unit* const begin = p;
-  if (p != end && IsSign(*p)) ++p;
-  const Unit* const integer = p;
-  p = SkipDigits(p, end);
-  bool hasDigit = p != integer;
-  if (p != end && *p == '.') {
-    const Unit* const fraction = ++p;
-    p = SkipDigits(p, end);
-    hasDigit = hasDigit || p != fraction;
-  }
-  bool complete = hasDigit;
-  if (hasDigit && p != end && IsExponentLetter(*p)) {
-    ++p;
-    if (p != end && IsSign(*p)) ++p;
-    const Unit* const exponent = p;
-    p = SkipDigits(p, end);
-    complete = p != exponent;
-  }
-  return {begin, p, complete};
-}
-
 // A complete text with few significant digits: significand × 10^exponent.
 struct ShortDecimal {
   uint64_t significand;
@@ -187,42 +160,71 @@ struct ShortDecimal {
 
 // 10^15 < 2^53: fifteen digits make a double exactly.
 constexpr int kMaxShortDigits = 15;
-// Exponents are only read up to here; anything beyond is far out of range.
+// Exponents are only read up to here, and fraction digits only counted so
+// far; anything beyond is far out of range or left to the exact conversion.
 constexpr int kExponentReadLimit = 100000;
 
-// Reads a complete `text` of at most kMaxShortDigits significant digits.
-bool ReadShortDecimal(const FloatingText& text, ShortDecimal* decimal) {
-  const Unit* p = text.begin;
-  decimal->negative = *p == '-';
-  if (IsSign(*p)) ++p;
-  uint64_t significand = 0;
-  int digits = 0;
-  int exponent = 0;
-  bool inFraction = false;
-  for (; p != text.end && !IsExponentLetter(*p); ++p) {
-    if (*p == '.') {
-      inFraction = true;
-      continue;
+// The text the stream takes and, when it has at most kMaxShortDigits
+// significant digits (`isShort`), its value as a ShortDecimal: both in one
+// pass over the units.
+struct ScannedFloating {
+  FloatingText text;
+  ShortDecimal decimal;
+  bool isShort;
+};
+
+// Adds the significant digits at `p` to `*scan`; `fraction` digits also
+// lower the exponent. Returns the first unit that is no digit.
+const Unit* ScanSignificantDigits(const Unit* p, const Unit* end, bool fraction,
+                                  ScannedFloating* scan, int* digits) {
+  for (; p != end && IsDigit(*p); ++p) {
+    if (*digits > 0 || *p != '0') {
+      if (++*digits > kMaxShortDigits) {
+        scan->isShort = false;
+      } else {
+        scan->decimal.significand = scan->decimal.significand * 10 + DigitValue(*p);
+      }
     }
-    if (digits > 0 || *p != '0') {
-      if (++digits > kMaxShortDigits) return false;
-      significand = significand * 10 + DigitValue(*p);
+    if (fraction) {
+      if (scan->decimal.exponent > -kExponentReadLimit) {
+        --scan->decimal.exponent;
+      } else {
+        scan->isShort = false;
+      }
     }
-    if (inFraction) --exponent;
   }
-  if (p != text.end) {
-    ++p;  // the exponent letter; digits follow, since the text is complete
-    const bool negativeExponent = *p == '-';
-    if (IsSign(*p)) ++p;
+  return p;
+}
+
+ScannedFloating ScanFloating(const Unit* p, const Unit* end) {
+  ScannedFloating scan{{p, p, false}, {0, 0, false}, true};
+  scan.decimal.negative = p != end && *p == '-';
+  if (p != end && IsSign(*p)) ++p;
+  int digits = 0;
+  const Unit* const integer = p;
+  p = ScanSignificantDigits(p, end, false, &scan, &digits);
+  bool hasDigit = p != integer;
+  if (p != end && *p == '.') {
+    const Unit* const fraction = ++p;
+    p = ScanSignificantDigits(p, end, true, &scan, &digits);
+    hasDigit = hasDigit || p != fraction;
+  }
+  bool complete = hasDigit;
+  if (hasDigit && p != end && IsExponentLetter(*p)) {
+    ++p;
+    const bool negativeExponent = p != end && *p == '-';
+    if (p != end && IsSign(*p)) ++p;
+    const Unit* const exponent = p;
     int written = 0;
-    for (; p != text.end; ++p) {
+    for (; p != end && IsDigit(*p); ++p) {
       if (written < kExponentReadLimit) written = written * 10 + static_cast<int>(DigitValue(*p));
     }
-    exponent += negativeExponent ? -written : written;
+    complete = p != exponent;
+    scan.decimal.exponent += negativeExponent ? -written : written;
   }
-  decimal->significand = significand;
-  decimal->exponent = exponent;
-  return true;
+  scan.text.end = p;
+  scan.text.complete = complete;
+  return scan;
 }
 
 // The double nearest to `decimal`, when one exact operation gives it.
@@ -286,17 +288,15 @@ ParseOutcome ParseFloating(const Unit* units, std::size_t count, T* value) {
   const Unit* const start = SkipClassicSpace(units, end);
   // Nothing but whitespace: the stream stops before extracting.
   if (start == end) return ParseOutcome::kFailed;
-  const FloatingText text = ScanFloating(start, end);
-  if (!text.complete) {
+  const ScannedFloating scan = ScanFloating(start, end);
+  if (!scan.text.complete) {
     *value = 0;
     return ParseOutcome::kFailed;
   }
-  ShortDecimal decimal;
-  if (kArithmeticRoundsOnce && ReadShortDecimal(text, &decimal) &&
-      ShortDecimalToValue(decimal, value)) {
+  if (kArithmeticRoundsOnce && scan.isShort && ShortDecimalToValue(scan.decimal, value)) {
     return ParseOutcome::kRead;
   }
-  return ConvertExactly(text, value);
+  return ConvertExactly(scan.text, value);
 }
 
 // ---- Floating-point formatting ------------------------------------------------
