@@ -179,10 +179,12 @@ const Unit* ScanSignificantDigits(const Unit* p, const Unit* end, bool fraction,
                                   ScannedFloating* scan, int* digits) {
   for (; p != end && IsDigit(*p); ++p) {
     if (*digits > 0 || *p != '0') {
-      if (++*digits > kMaxShortDigits) {
-        scan->isShort = false;
-      } else {
+      // The count stops at the limit, so that no text can overflow it.
+      if (*digits < kMaxShortDigits) {
+        ++*digits;
         scan->decimal.significand = scan->decimal.significand * 10 + DigitValue(*p);
+      } else {
+        scan->isShort = false;
       }
     }
     if (fraction) {
