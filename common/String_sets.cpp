@@ -66,6 +66,33 @@ void AppendPiece(vString&& piece, bool keepEmptyPieces, std::vector<vString>* pi
   if (keepEmptyPieces || !piece.isEmpty()) pieces->push_back(std::move(piece));
 }
 
+// The pieces of `text` between runs of members of `set`.
+std::vector<vString> SplitAtMembers(const vString& text, const vString& set,
+                                    bool keepEmptyPieces) {
+  std::vector<vString> pieces;
+  uint32_t pieceStart = text.findFirstNotOf(set, 0);
+  while (pieceStart != npos) {
+    // From just after the piece's first unit: a pair there is skipped whole.
+    const uint32_t pieceEnd = text.findFirstOf(set, pieceStart + 1);
+    if (pieceEnd == npos) {
+      AppendPiece(text.substring(pieceStart, npos), keepEmptyPieces, &pieces);
+      break;
+    }
+    AppendPiece(text.substring(pieceStart, pieceEnd - pieceStart), keepEmptyPieces, &pieces);
+    pieceStart = text.findFirstNotOf(set, pieceEnd + 1);
+  }
+  return pieces;
+}
+
+// Where a backward search from `start` begins: at most the length, and at
+// the high half of a pair that the start cuts.
+uint32_t BackwardStart(const vString& text, uint32_t start) {
+  const uint32_t textLength = text.length();
+  uint32_t at = start > textLength ? textLength : start;
+  if (at > 0 && at < textLength && internal::IsLowSurrogate(text[at])) --at;
+  return at;
+}
+
 }  // namespace
 
 uint32_t vString::findFirstOf(const vString& set, uint32_t start) const {
@@ -100,10 +127,7 @@ uint32_t vString::findFirstOf(const unsigned short* set, uint32_t start) const {
 }
 
 uint32_t vString::findLastOf(const vString& set, uint32_t start) const {
-  const uint32_t textLength = length();
-  uint32_t at = start > textLength ? textLength : start;
-  // Begin at the high half of a pair that the start cuts.
-  if (at > 0 && at < textLength && internal::IsLowSurrogate(units_[at])) --at;
+  uint32_t at = BackwardStart(*this, start);
   for (;;) {
     const uint32_t found = ToPosition(units_.find_last_of(set.units_, at));
     if (found == npos) return npos;
@@ -148,10 +172,7 @@ uint32_t vString::findFirstNotOf(const unsigned short* set, uint32_t start) cons
 }
 
 uint32_t vString::findLastNotOf(const vString& set, uint32_t start) const {
-  const uint32_t textLength = length();
-  uint32_t from = start > textLength ? textLength : start;
-  if (from > 0 && from < textLength && internal::IsLowSurrogate(units_[from])) --from;
-  internal::CodePointCursor cursor(*this, from, false);
+  internal::CodePointCursor cursor(*this, BackwardStart(*this, start), false);
   while (cursor.hasPrevious()) {
     if (!IsMember(set, cursor.previousChar32(nullptr))) return cursor.index();
   }
@@ -185,28 +206,14 @@ std::vector<vString> vString::split(const uint32_t& separator, bool keepEmptyPie
 }
 
 std::vector<vString> vString::split(const unsigned short* separators, bool keepEmptyPieces) const {
-  const vString set(separators, npos);
-  std::vector<vString> pieces;
-  uint32_t pieceStart = findFirstNotOf(set, 0);
-  while (pieceStart != npos) {
-    // From just after the piece's first unit: a pair there is skipped whole.
-    const uint32_t pieceEnd = findFirstOf(set, pieceStart + 1);
-    if (pieceEnd == npos) {
-      AppendPiece(substring(pieceStart, npos), keepEmptyPieces, &pieces);
-      break;
-    }
-    AppendPiece(substring(pieceStart, pieceEnd - pieceStart), keepEmptyPieces, &pieces);
-    pieceStart = findFirstNotOf(set, pieceEnd + 1);
-  }
-  return pieces;
+  return SplitAtMembers(*this, vString(separators, npos), keepEmptyPieces);
 }
 
 std::vector<vString> vString::split(const vString& separators, bool keepEmptyPieces) const {
-  // The set ends at its first zero unit, as an array does; the copy supplies
-  // the terminating zero that a value's own units do not have.
-  const string16 terminated =
-      separators.units_.substr(0, separators.units_.find(static_cast<unsigned short>(0)));
-  return split(terminated.c_str(), keepEmptyPieces);
+  // The set ends at its first zero unit, as an array does.
+  const uint32_t zero = 0;
+  return SplitAtMembers(*this, separators.substring(0, separators.indexOf(zero, 0)),
+                        keepEmptyPieces);
 }
 
 uint32_t vString::hashCode() const { return internal::HashCodePoints(data(), length()); }

@@ -38,6 +38,7 @@ using internal::ClassicParse;
 using internal::ParseOutcome;
 using internal::StreamFormat;
 using internal::StreamParse;
+using testing::ScopedGlobalLocale;
 using testing::Units;
 using testing::UnitsOf;
 using testing::Utf8;
@@ -418,17 +419,6 @@ TEST(NumberFastPathFormat, EveryFloatExponent) {
 }
 
 // ---- The global locale decides the path -----------------------------------------
-
-class ScopedGlobalLocale {
- public:
-  explicit ScopedGlobalLocale(const std::locale& locale) : previous_(std::locale::global(locale)) {}
-  ~ScopedGlobalLocale() { std::locale::global(previous_); }
-  ScopedGlobalLocale(const ScopedGlobalLocale&) = delete;
-  ScopedGlobalLocale& operator=(const ScopedGlobalLocale&) = delete;
-
- private:
-  std::locale previous_;
-};
 
 struct CommaDecimalPoint : std::numpunct<char> {
   char do_decimal_point() const override { return ','; }

@@ -20,6 +20,7 @@
 namespace velto {
 namespace {
 
+using testing::ScopedGlobalLocale;
 using testing::Units;
 using testing::Utf8;
 
@@ -346,19 +347,6 @@ TEST(StringNumbers, WriteNothingToTheLog) {
 }
 
 // ---- The global locale -----------------------------------------------------------
-
-// Installs `locale` as the global C++ locale and puts the previous one back
-// when it goes out of scope.
-class ScopedGlobalLocale {
- public:
-  explicit ScopedGlobalLocale(const std::locale& locale) : previous_(std::locale::global(locale)) {}
-  ~ScopedGlobalLocale() { std::locale::global(previous_); }
-  ScopedGlobalLocale(const ScopedGlobalLocale&) = delete;
-  ScopedGlobalLocale& operator=(const ScopedGlobalLocale&) = delete;
-
- private:
-  std::locale previous_;
-};
 
 // The classic locale with another facet in it.
 template <typename Facet>

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <locale>
 #include <vector>
 
 #include "common/String.h"
@@ -31,6 +32,19 @@ inline vString Utf8(const char* text) { return vString(text, vString::npos); }
 inline std::vector<unsigned short> UnitsOf(const vString& value) {
   return std::vector<unsigned short>(value.data(), value.data() + value.length());
 }
+
+// Installs `locale` as the global C++ locale and puts the previous one back
+// when it goes out of scope.
+class ScopedGlobalLocale {
+ public:
+  explicit ScopedGlobalLocale(const std::locale& locale) : previous_(std::locale::global(locale)) {}
+  ~ScopedGlobalLocale() { std::locale::global(previous_); }
+  ScopedGlobalLocale(const ScopedGlobalLocale&) = delete;
+  ScopedGlobalLocale& operator=(const ScopedGlobalLocale&) = delete;
+
+ private:
+  std::locale previous_;
+};
 
 }  // namespace testing
 }  // namespace velto
