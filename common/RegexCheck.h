@@ -1,10 +1,13 @@
 // Internal to the library (not installed, may change): the check report that
 // vRegex writes after each ICU call, declared here so that tests can run the
-// gate with a status of their own.
+// gate with a status of their own, and the thread's last search status, which
+// vString's one-shot pattern members also set.
 #ifndef VELTO_COMMON_REGEX_CHECK_H_
 #define VELTO_COMMON_REGEX_CHECK_H_
 
 #include <unicode/utypes.h>
+
+#include "RegularExpression.h"
 
 namespace velto {
 namespace internal {
@@ -14,6 +17,9 @@ namespace internal {
 // GetMinLogLevel() is at most 3; it is asked only when the first holds) and
 // `status` is a failure. A warning status is a success.
 void CheckEngineStatus(UErrorCode status, int line);
+
+// Sets what vRegex::lastStatusOnThisThread() answers.
+void RecordThreadStatus(vRegex::Status status);
 
 }  // namespace internal
 }  // namespace velto

@@ -5,10 +5,15 @@
 #include <unicode/uregex.h>
 #include <unicode/utypes.h>
 
+#include <atomic>
+#include <cstring>
+
 #include "../platform/android_log.h"
 #include "../platform/check_log.h"
 #include "RegexCheck.h"
 #include "UTFConversionUtil.h"
+#include "Utf16.h"
+#include "Utf8Sequence.h"
 
 namespace velto {
 
@@ -23,6 +28,16 @@ void CheckEngineStatus(UErrorCode status, int line) {
 }
 
 }  // namespace internal
+
+namespace {
+
+// The status each search leaves for its thread, for callers of the one-shot
+// members, which have no object to ask.
+thread_local vRegex::Status t_lastStatus = vRegex::Status::kNoMatch;
+
+}  // namespace
+
+void internal::RecordThreadStatus(vRegex::Status status) { t_lastStatus = status; }
 
 namespace {
 
@@ -94,45 +109,175 @@ void LogInvalidPattern(const vString& pattern, UErrorCode status) {
                   u_errorName(status));
 }
 
-bool NoMatch(int32_t* matchStart, uint32_t* matchLength) {
-  *matchStart = -1;
-  *matchLength = 0;
-  return false;
+// The outcome of one search in UTF-16 units: where the match lies when the
+// status is kMatched.
+struct Outcome {
+  vRegex::Status status;
+  uint64_t start;
+  uint64_t end;
+};
+
+constexpr Outcome kNothingFound = {vRegex::Status::kNoMatch, 0, 0};
+
+Outcome Ended(vRegex::Status status) { return {status, 0, 0}; }
+
+// What a failing ICU status means to the caller.
+vRegex::Status StatusOfFailure(UErrorCode status) {
+  switch (status) {
+    case U_REGEX_TIME_OUT:
+      return vRegex::Status::kLimitReached;
+    case U_REGEX_STACK_OVERFLOW:
+      return vRegex::Status::kStackExhausted;
+    default:
+      return vRegex::Status::kEngineError;
+  }
 }
 
-// Whether `startIndex` lies in a subject of `length` units that the engine
-// can address; otherwise nothing is searched.
-bool IsSearchable(uint32_t startIndex, uint32_t length) {
-  return startIndex < length && length <= kMaxEngineLength;
+std::atomic<uint32_t> g_defaultMatchSteps{0};
+std::atomic<uint32_t> g_defaultStackBytes{0};
+
+// ICU's own backtrack stack limit (uregex_getStackLimit of a new
+// expression), restored by a stack limit of 0.
+constexpr int32_t kEngineDefaultStackBytes = 8000000;
+
+int32_t ClampToEngine(uint32_t value) {
+  return static_cast<int32_t>(value > kMaxEngineLength ? kMaxEngineLength : value);
 }
 
-// The bytes of `subject` before its first zero byte, the part that is searched.
-std::string::size_type SearchedBytes(const std::string& subject) {
-  const std::string::size_type zero = subject.find('\0');
-  return zero == std::string::npos ? subject.size() : zero;
+// A start on the low half of a pair moves past the pair: the engine must
+// never start between the halves.
+uint32_t AlignedStart(const unsigned short* units, uint32_t length, uint32_t startIndex) {
+  if (startIndex > 0 && startIndex < length && internal::IsLowSurrogate(units[startIndex]) &&
+      internal::IsHighSurrogate(units[startIndex - 1])) {
+    return startIndex + 1;
+  }
+  return startIndex;
+}
+
+// Runs one search of `regex` over `length` units (`whole`: the stretch from
+// the start to the end must match) and checks what ICU answers before it is
+// believed: a match must lie between the start index and the end.
+Outcome Search(URegularExpression* regex, const unsigned short* units, uint32_t length,
+               uint32_t startIndex, bool whole) {
+  if (regex == nullptr || startIndex >= length) return kNothingFound;
+  if (length > kMaxEngineLength) return Ended(vRegex::Status::kSubjectTooLong);
+  const uint32_t start = AlignedStart(units, length, startIndex);
+  if (start >= length) return kNothingFound;
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t engineLength = static_cast<int32_t>(length);
+  const int32_t engineStart = static_cast<int32_t>(start);
+  if (whole) {
+    uregex_setText(regex, units, engineLength, &status);
+    internal::CheckEngineStatus(status, kMatchesSetTextLine);
+    const bool matched = uregex_matches(regex, engineStart, &status);
+    internal::CheckEngineStatus(status, kMatchesLine);
+    if (U_FAILURE(status)) return Ended(StatusOfFailure(status));
+    return matched ? Outcome{vRegex::Status::kMatched, start, length} : kNothingFound;
+  }
+  uregex_setText(regex, units, engineLength, &status);
+  internal::CheckEngineStatus(status, kFindSetTextLine);
+  const bool found = uregex_find(regex, engineStart, &status);
+  internal::CheckEngineStatus(status, kFindLine);
+  if (U_FAILURE(status)) return Ended(StatusOfFailure(status));
+  if (!found) return kNothingFound;
+  const int32_t matchStart = uregex_start(regex, kFullMatchGroup, &status);
+  internal::CheckEngineStatus(status, kFindStartLine);
+  const int32_t matchEnd = uregex_end(regex, kFullMatchGroup, &status);
+  internal::CheckEngineStatus(status, kFindEndLine);
+  if (U_FAILURE(status)) return Ended(StatusOfFailure(status));
+  if (matchStart < engineStart || matchEnd < matchStart || matchEnd > engineLength) {
+    return Ended(vRegex::Status::kEngineError);
+  }
+  return {vRegex::Status::kMatched, static_cast<uint32_t>(matchStart),
+          static_cast<uint32_t>(matchEnd)};
+}
+
+// A UTF-8 subject of `size` bytes (none of them zero), searched as its
+// decoded form, with the start index and the match in bytes: each sequence
+// the decoder reads, a character or a U+FFFD, stands for exactly its bytes.
+Outcome SearchUtf8(URegularExpression* regex, const char* bytes, std::size_t size,
+                   uint32_t startIndex, bool whole) {
+  if (startIndex >= size) return kNothingFound;
+  if (size >= vString::npos) return Ended(vRegex::Status::kSubjectTooLong);
+  const vString text(bytes, static_cast<uint32_t>(size));
+  internal::Utf8Walk walk(bytes, size);
+  walk.toByte(startIndex);  // inside a sequence: on to the next one
+  const Outcome found = Search(regex, text.data(), text.length(),
+                               static_cast<uint32_t>(walk.unit()), whole);
+  if (found.status != vRegex::Status::kMatched || whole) return found;
+  walk.toUnit(found.start);
+  const std::size_t start = walk.byte();
+  walk.toUnit(found.end);
+  return {vRegex::Status::kMatched, start, walk.byte()};
 }
 
 // The values of `subject` before its first zero, reading at most `length`.
 uint32_t SearchedCodePoints(const unsigned int* subject, uint32_t length) {
   uint32_t count = 0;
+  if (subject == nullptr) return 0;
   while (count < length && subject[count] != 0) ++count;
   return count;
 }
 
-// Converts a match found in `text` (UTF-16 units) into another form: the
-// length over the match's own units first, then the start over the units
-// before it.
-template <typename Converter>
-void ConvertMatch(const vString& text, Converter convert, int32_t* matchStart,
-                  uint32_t* matchLength) {
-  const uint32_t start = static_cast<uint32_t>(*matchStart);
-  *matchLength = convert(text.data() + start, *matchLength);
-  *matchStart = static_cast<int32_t>(convert(text.data(), start));
+// A UTF-32 subject, with the start index and the match in code points.
+Outcome SearchUtf32(URegularExpression* regex, const unsigned int* subject,
+                    uint32_t subjectLength, uint32_t startIndex, bool whole) {
+  // A zero value ends the text before `subjectLength`; nothing past either
+  // is read, converted or searched.
+  const uint32_t length = SearchedCodePoints(subject, subjectLength);
+  if (startIndex >= length) return kNothingFound;
+  const vString text(subject, length);
+  const uint32_t start = UTFConversionUtil::convertOffsetFromUTF32toUTF16(subject, startIndex);
+  const Outcome found = Search(regex, text.data(), text.length(), start, whole);
+  if (found.status != vRegex::Status::kMatched || whole) return found;
+  return {vRegex::Status::kMatched,
+          UTFConversionUtil::convertOffsetFromUTF16toUTF32(text.data(),
+                                                           static_cast<uint32_t>(found.start)),
+          UTFConversionUtil::convertOffsetFromUTF16toUTF32(text.data(),
+                                                           static_cast<uint32_t>(found.end))};
+}
+
+// A match whose start does not fit the signed start of the results, or
+// whose length does not fit the unsigned one, is reported as too long
+// rather than wrapped.
+Outcome Fitted(const Outcome& outcome) {
+  if (outcome.status != vRegex::Status::kMatched) return outcome;
+  if (outcome.start > kMaxEngineLength || outcome.end - outcome.start > UINT32_MAX) {
+    return Ended(vRegex::Status::kSubjectTooLong);
+  }
+  return outcome;
+}
+
+// Stores a match, or -1 and 0, through the pointers that are not null.
+bool Report(const Outcome& outcome, int32_t* matchStart, uint32_t* matchLength) {
+  const bool found = outcome.status == vRegex::Status::kMatched;
+  if (matchStart != nullptr) *matchStart = found ? static_cast<int32_t>(outcome.start) : -1;
+  if (matchLength != nullptr) {
+    *matchLength = found ? static_cast<uint32_t>(outcome.end - outcome.start) : 0;
+  }
+  return found;
+}
+
+// The text at a pointer up to its terminating zero; null is the empty text.
+template <typename Unit>
+vString TextUpToZero(const Unit* text) {
+  return text == nullptr ? vString() : vString(text, vString::npos);
+}
+
+// The bytes before the first zero byte of `size` at `subject`, the part
+// that is searched.
+std::size_t SearchedBytes(const char* subject, std::size_t size) {
+  const void* zero = std::memchr(subject, 0, size);
+  return zero == nullptr ? size
+                         : static_cast<std::size_t>(static_cast<const char*>(zero) - subject);
 }
 
 }  // namespace
 
-vRegex::vRegex(URegularExpression* regex) : regex_(regex) {}
+vRegex::vRegex(URegularExpression* regex) : regex_(regex), limits_(defaultLimits()) {
+  // Without limits an adopted expression keeps whatever its owner set.
+  if (limits_.matchSteps != 0 || limits_.stackBytes != 0) applyLimits();
+}
 
 vRegex::~vRegex() {
   uregex_close(regex_);
@@ -148,19 +293,20 @@ bool vRegex::compile(const vString& pattern, bool caseSensitive) {
   // Opened before the old one is closed, so a failure above loses nothing.
   uregex_close(regex_);
   regex_ = compiled;
+  if (limits_.matchSteps != 0 || limits_.stackBytes != 0) applyLimits();
   return true;
 }
 
 bool vRegex::compile(const unsigned int* pattern, bool caseSensitive) {
-  return compile(vString(pattern, vString::npos), caseSensitive);
+  return compile(TextUpToZero(pattern), caseSensitive);
 }
 
 bool vRegex::compile(const unsigned short* pattern, bool caseSensitive) {
-  return compile(vString(pattern, vString::npos), caseSensitive);
+  return compile(TextUpToZero(pattern), caseSensitive);
 }
 
 bool vRegex::compile(const char* pattern, bool caseSensitive) {
-  return compile(vString(pattern, vString::npos), caseSensitive);
+  return compile(TextUpToZero(pattern), caseSensitive);
 }
 
 bool vRegex::compile(const std::string& pattern, bool caseSensitive) {
@@ -179,15 +325,15 @@ vRegex* vRegex::create(const vString& pattern, bool caseSensitive) {
 }
 
 vRegex* vRegex::create(const unsigned int* pattern, bool caseSensitive) {
-  return create(vString(pattern, vString::npos), caseSensitive);
+  return create(TextUpToZero(pattern), caseSensitive);
 }
 
 vRegex* vRegex::create(const unsigned short* pattern, bool caseSensitive) {
-  return create(vString(pattern, vString::npos), caseSensitive);
+  return create(TextUpToZero(pattern), caseSensitive);
 }
 
 vRegex* vRegex::create(const char* pattern, bool caseSensitive) {
-  return create(vString(pattern, vString::npos), caseSensitive);
+  return create(TextUpToZero(pattern), caseSensitive);
 }
 
 vRegex* vRegex::create(const std::string& pattern, bool caseSensitive) {
@@ -198,91 +344,100 @@ vRegex* vRegex::create(const std::string& pattern, bool caseSensitive) {
 
 bool vRegex::find(const vString& subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
-  if (regex_ == nullptr || !IsSearchable(startIndex, subject.length())) {
-    return NoMatch(matchStart, matchLength);
-  }
-  UErrorCode status = U_ZERO_ERROR;
-  uregex_setText(regex_, subject.data(), static_cast<int32_t>(subject.length()), &status);
-  internal::CheckEngineStatus(status, kFindSetTextLine);
-  const bool found = uregex_find(regex_, static_cast<int32_t>(startIndex), &status);
-  internal::CheckEngineStatus(status, kFindLine);
-  if (!found) return NoMatch(matchStart, matchLength);
-  const int32_t start = uregex_start(regex_, kFullMatchGroup, &status);
-  internal::CheckEngineStatus(status, kFindStartLine);
-  const int32_t end = uregex_end(regex_, kFullMatchGroup, &status);
-  internal::CheckEngineStatus(status, kFindEndLine);
-  *matchStart = start;
-  *matchLength = static_cast<uint32_t>(end - start);
-  return true;
+  const Outcome outcome = Search(regex_, subject.data(), subject.length(), startIndex, false);
+  finish(outcome.status);
+  return Report(outcome, matchStart, matchLength);
 }
 
 bool vRegex::find(const unsigned short* subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
-  return find(vString(subject, vString::npos), matchStart, matchLength, startIndex);
+  return find(TextUpToZero(subject), matchStart, matchLength, startIndex);
 }
 
 bool vRegex::find(const std::string& subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
-  // Only the bytes before a zero byte are searched, so a start past it finds
-  // nothing (converting it would count bytes the search never sees).
-  if (startIndex >= SearchedBytes(subject)) return NoMatch(matchStart, matchLength);
-  const vString text(subject.c_str(), vString::npos);
-  const uint32_t start =
-      UTFConversionUtil::convertOffsetFromUTF8toUTF16(subject.data(), startIndex);
-  if (!find(text, matchStart, matchLength, start)) return false;
-  ConvertMatch(text, &UTFConversionUtil::convertOffsetFromUTF16toUTF8, matchStart, matchLength);
-  return true;
+  const Outcome outcome =
+      Fitted(SearchUtf8(regex_, subject.data(), SearchedBytes(subject.data(), subject.size()),
+                        startIndex, false));
+  finish(outcome.status);
+  return Report(outcome, matchStart, matchLength);
 }
 
 bool vRegex::find(const char* subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
-  return find(std::string(subject), matchStart, matchLength, startIndex);
+  const std::size_t size = subject == nullptr ? 0 : std::strlen(subject);
+  const Outcome outcome = Fitted(SearchUtf8(regex_, subject, size, startIndex, false));
+  finish(outcome.status);
+  return Report(outcome, matchStart, matchLength);
 }
 
 bool vRegex::find(const unsigned int* subject, uint32_t subjectLength, int32_t* matchStart,
                   uint32_t* matchLength, uint32_t startIndex) const {
-  // A zero value ends the text before `subjectLength`; nothing past either
-  // is read, converted or searched.
-  const uint32_t length = SearchedCodePoints(subject, subjectLength);
-  if (startIndex >= length) return NoMatch(matchStart, matchLength);
-  const vString text(subject, length);
-  const uint32_t start = UTFConversionUtil::convertOffsetFromUTF32toUTF16(subject, startIndex);
-  if (!find(text, matchStart, matchLength, start)) return false;
-  ConvertMatch(text, &UTFConversionUtil::convertOffsetFromUTF16toUTF32, matchStart, matchLength);
-  return true;
+  const Outcome outcome =
+      Fitted(SearchUtf32(regex_, subject, subjectLength, startIndex, false));
+  finish(outcome.status);
+  return Report(outcome, matchStart, matchLength);
 }
 
 bool vRegex::matches(const vString& subject, uint32_t startIndex) const {
-  if (regex_ == nullptr || !IsSearchable(startIndex, subject.length())) return false;
-  UErrorCode status = U_ZERO_ERROR;
-  uregex_setText(regex_, subject.data(), static_cast<int32_t>(subject.length()), &status);
-  internal::CheckEngineStatus(status, kMatchesSetTextLine);
-  const bool matched = uregex_matches(regex_, static_cast<int32_t>(startIndex), &status);
-  internal::CheckEngineStatus(status, kMatchesLine);
-  return matched;
+  return finish(Search(regex_, subject.data(), subject.length(), startIndex, true).status);
 }
 
 bool vRegex::matches(const unsigned short* subject, uint32_t startIndex) const {
-  return matches(vString(subject, vString::npos), startIndex);
+  return matches(TextUpToZero(subject), startIndex);
 }
 
 bool vRegex::matches(const std::string& subject, uint32_t startIndex) const {
-  if (startIndex >= SearchedBytes(subject)) return false;
-  const vString text(subject.c_str(), vString::npos);
-  return matches(text,
-                 UTFConversionUtil::convertOffsetFromUTF8toUTF16(subject.data(), startIndex));
+  return finish(SearchUtf8(regex_, subject.data(), SearchedBytes(subject.data(), subject.size()),
+                           startIndex, true)
+                    .status);
 }
 
 bool vRegex::matches(const char* subject, uint32_t startIndex) const {
-  return matches(std::string(subject), startIndex);
+  const std::size_t size = subject == nullptr ? 0 : std::strlen(subject);
+  return finish(SearchUtf8(regex_, subject, size, startIndex, true).status);
 }
 
 bool vRegex::matches(const unsigned int* subject, uint32_t subjectLength,
                      uint32_t startIndex) const {
-  const uint32_t length = SearchedCodePoints(subject, subjectLength);
-  if (startIndex >= length) return false;
-  const vString text(subject, length);
-  return matches(text, UTFConversionUtil::convertOffsetFromUTF32toUTF16(subject, startIndex));
+  return finish(SearchUtf32(regex_, subject, subjectLength, startIndex, true).status);
+}
+
+// ---- Limits and status ----------------------------------------------------------
+
+void vRegex::setLimits(const Limits& limits) {
+  limits_ = limits;
+  applyLimits();
+}
+
+void vRegex::applyLimits() const {
+  if (regex_ == nullptr) return;
+  UErrorCode status = U_ZERO_ERROR;
+  uregex_setTimeLimit(regex_, ClampToEngine(limits_.matchSteps), &status);
+  uregex_setStackLimit(regex_,
+                       limits_.stackBytes == 0 ? kEngineDefaultStackBytes
+                                               : ClampToEngine(limits_.stackBytes),
+                       &status);
+}
+
+void vRegex::setDefaultLimits(const Limits& limits) {
+  g_defaultMatchSteps.store(limits.matchSteps, std::memory_order_relaxed);
+  g_defaultStackBytes.store(limits.stackBytes, std::memory_order_relaxed);
+}
+
+vRegex::Limits vRegex::defaultLimits() {
+  Limits limits;
+  limits.matchSteps = g_defaultMatchSteps.load(std::memory_order_relaxed);
+  limits.stackBytes = g_defaultStackBytes.load(std::memory_order_relaxed);
+  return limits;
+}
+
+vRegex::Status vRegex::lastStatusOnThisThread() { return t_lastStatus; }
+
+bool vRegex::finish(Status status) const {
+  status_ = status;
+  t_lastStatus = status;
+  return status == Status::kMatched;
 }
 
 }  // namespace velto

@@ -31,6 +31,27 @@ namespace velto {
 // start index at or beyond the end of the subject, and an object without an
 // expression. An empty subject never matches.
 //
+// Start indices inside a character: a start on the low half of a surrogate
+// pair (UTF-16 forms) or on a continuation byte of a UTF-8 sequence moves
+// forward to the next character, so a match never begins before the caller's
+// start index and ICU never sees an index inside a pair. A lone surrogate is
+// a character of its own.
+//
+// Every reported match satisfies 0 <= start <= start + length <= the
+// subject's size, counted in the caller's own units: for ill-formed UTF-8,
+// the U+FFFD searched for each maximal ill-formed subsequence stands for
+// exactly those bytes. Null subject pointers are empty subjects, and null
+// result pointers are allowed: nothing is written through them.
+//
+// Untrusted patterns or subjects: a backtracking engine can take time
+// exponential in the subject's length ("(a+)+$" on "aaaa...b") and a
+// backtrack stack linear in it. Bound both with setLimits() on one object,
+// or once at start-up with setDefaultLimits() for every object created
+// afterwards and for vString's one-shot pattern members. A search that
+// runs out of its budget answers no match, and lastStatus() (or
+// lastStatusOnThisThread() after the one-shot members) tells it apart from
+// an ordinary miss. Both limits are off until set.
+//
 // Each search binds its subject to the ICU expression without copying it, and
 // the expression keeps referring to the last subject after the call; nothing
 // reads it again, as every search binds its own. Because searches move the
@@ -39,6 +60,26 @@ namespace velto {
 // check report and the search goes on (ICU then answers no match).
 class VELTO_EXPORT vRegex {
  public:
+  // How the last find() or matches() ended.
+  enum class Status : uint8_t {
+    kNoMatch,         // searched, or nothing to search: no match
+    kMatched,         // a match was found
+    kLimitReached,    // the match-step budget ran out before an answer
+    kStackExhausted,  // the backtrack stack reached its limit
+    kSubjectTooLong,  // the subject, or a position in it, does not fit the results
+    kInvalidPattern,  // vString's one-shot members only: the pattern did not compile
+    kEngineError,     // ICU failed otherwise, or answered a position outside the subject
+  };
+
+  // Bounds on the work of one search; 0 leaves a bound at ICU's default.
+  struct Limits {
+    // ICU's match steps (each a fixed batch of engine operations, on the
+    // order of a millisecond); 0: no budget, as ICU does by default.
+    uint32_t matchSteps = 0;
+    // Bytes of backtrack stack; 0: ICU's default of 8,000,000.
+    uint32_t stackBytes = 0;
+  };
+
   // Takes ownership of `regex` (null: an object without an expression).
   explicit vRegex(URegularExpression* regex);
   // Closes the expression.
@@ -85,8 +126,9 @@ class VELTO_EXPORT vRegex {
             uint32_t startIndex) const;
   // `subject`: UTF-8 up to its first zero byte; positions are bytes. A start
   // index at or beyond that zero byte finds nothing. Ill-formed UTF-8 is
-  // searched as U+FFFD, and positions then follow the offset conversions of
-  // UTFConversionUtil, which need not agree with the caller's bytes.
+  // searched as one U+FFFD per maximal ill-formed subsequence, and positions
+  // count the caller's bytes. A start or length that would not fit the
+  // results finds nothing (kSubjectTooLong).
   bool find(const std::string& subject, int32_t* matchStart, uint32_t* matchLength,
             uint32_t startIndex) const;
   bool find(const char* subject, int32_t* matchStart, uint32_t* matchLength,
@@ -106,8 +148,34 @@ class VELTO_EXPORT vRegex {
   bool matches(const char* subject, uint32_t startIndex) const;
   bool matches(const unsigned int* subject, uint32_t subjectLength, uint32_t startIndex) const;
 
+  // ---- Limits and status -----------------------------------------------------
+
+  // Bounds every later search of this object, also after compile().
+  void setLimits(const Limits& limits);
+  Limits limits() const { return limits_; }
+
+  // The limits that objects take when they are constructed or created,
+  // process-wide. Set it once at start-up, before other threads search; it
+  // is read without a lock.
+  static void setDefaultLimits(const Limits& limits);
+  static Limits defaultLimits();
+
+  // How the last find() or matches() of this object ended (kNoMatch before
+  // the first).
+  Status lastStatus() const { return status_; }
+  // How the last search on the calling thread ended, through any vRegex or
+  // vString's matches()/matchesCompletely(), which compile a pattern of their
+  // own and also report kInvalidPattern.
+  static Status lastStatusOnThisThread();
+
  private:
+  // Applies limits_ to the held expression.
+  void applyLimits() const;
+  bool finish(Status status) const;
+
   URegularExpression* regex_;
+  Limits limits_;
+  mutable Status status_ = Status::kNoMatch;
 };
 
 }  // namespace velto

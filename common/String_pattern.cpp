@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "RegexCheck.h"
 #include "RegularExpression.h"
 #include "String.h"
 #include "UTFConversionUtil.h"
@@ -68,20 +69,50 @@ int32_t StartInCodeUnits(int32_t startIndex, const Unit* units, std::size_t leng
 
 // Turns a match in `text` (UTF-16 units) into another form: the length over
 // the match's own units first, then the start over the units before it. No
-// match stores -1 and 0.
+// match stores -1 and 0. Null pointers are not written through.
 template <typename Converter>
 bool ReportMatch(bool found, const vString& text, Converter convert, int32_t start,
                  int32_t length, int32_t* matchStart, int32_t* matchLength) {
-  if (!found) {
-    *matchStart = -1;
-    *matchLength = 0;
-    return false;
+  int32_t reportedStart = -1;
+  int32_t reportedLength = 0;
+  if (found) {
+    const uint32_t unitStart = static_cast<uint32_t>(start);
+    reportedLength =
+        static_cast<int32_t>(convert(text.data() + unitStart, static_cast<uint32_t>(length)));
+    reportedStart = static_cast<int32_t>(convert(text.data(), unitStart));
   }
-  const uint32_t unitStart = static_cast<uint32_t>(start);
-  *matchLength =
-      static_cast<int32_t>(convert(text.data() + unitStart, static_cast<uint32_t>(length)));
-  *matchStart = static_cast<int32_t>(convert(text.data(), unitStart));
-  return true;
+  if (matchStart != nullptr) *matchStart = reportedStart;
+  if (matchLength != nullptr) *matchLength = reportedLength;
+  return found;
+}
+
+// The expression for `pattern`, or null after noting, for the thread's
+// status, that it did not compile.
+template <typename Pattern>
+std::unique_ptr<vRegex> Compile(const Pattern& pattern, bool caseSensitive) {
+  std::unique_ptr<vRegex> regex(vRegex::create(pattern, caseSensitive));
+  if (!regex) internal::RecordThreadStatus(vRegex::Status::kInvalidPattern);
+  return regex;
+}
+
+// One search of `subject` with `regex`; the results go through the pointers
+// that are not null.
+template <typename Subject>
+bool FindOnce(const vRegex& regex, const Subject& subject, int32_t* matchStart,
+              int32_t* matchLength, int32_t startIndex) {
+  int32_t start = -1;
+  uint32_t length = 0;
+  // A negative start becomes an index beyond every text and finds nothing.
+  const bool found = regex.find(subject, &start, &length, static_cast<uint32_t>(startIndex));
+  if (matchStart != nullptr) *matchStart = start;
+  if (matchLength != nullptr) *matchLength = static_cast<int32_t>(length);
+  return found;
+}
+
+// The text at a pointer up to its terminating zero; null is the empty text.
+template <typename Unit>
+vString TextUpToZero(const Unit* text) {
+  return text == nullptr ? vString() : vString(text, vString::npos);
 }
 
 }  // namespace
@@ -90,23 +121,19 @@ bool ReportMatch(bool found, const vString& text, Converter convert, int32_t sta
 
 bool vString::matches(const vString& pattern, int32_t* matchStart, int32_t* matchLength,
                       bool caseSensitive, int32_t startIndex) const {
-  const std::unique_ptr<vRegex> regex(vRegex::create(pattern, caseSensitive));
+  const std::unique_ptr<vRegex> regex = Compile(pattern, caseSensitive);
   if (!regex) return false;
-  uint32_t length = 0;
-  // A negative start becomes an index beyond every text and finds nothing.
-  const bool found = regex->find(*this, matchStart, &length, static_cast<uint32_t>(startIndex));
-  *matchLength = static_cast<int32_t>(length);
-  return found;
+  return FindOnce(*regex, *this, matchStart, matchLength, startIndex);
 }
 
 bool vString::matches(const unsigned short* pattern, int32_t* matchStart, int32_t* matchLength,
                       bool caseSensitive, int32_t startIndex) const {
-  return matches(vString(pattern, npos), matchStart, matchLength, caseSensitive, startIndex);
+  return matches(TextUpToZero(pattern), matchStart, matchLength, caseSensitive, startIndex);
 }
 
 bool vString::matches(const unsigned int* pattern, int32_t* matchStart, int32_t* matchLength,
                       bool caseSensitive, int32_t startIndex) const {
-  const vString patternText(pattern, npos);
+  const vString patternText = TextUpToZero(pattern);
   const vString measured = WellFormed(*this);
   const std::vector<unsigned int> codePoints = CodePointsOf(measured);
   const int32_t start = StartInCodeUnits(startIndex, codePoints.data(), codePoints.size(),
@@ -120,7 +147,7 @@ bool vString::matches(const unsigned int* pattern, int32_t* matchStart, int32_t*
 
 bool vString::matches(const char* pattern, int32_t* matchStart, int32_t* matchLength,
                       bool caseSensitive, int32_t startIndex) const {
-  const vString patternText(pattern, npos);
+  const vString patternText = TextUpToZero(pattern);
   const vString measured = WellFormed(*this);
   const std::string utf8 = measured.toUTF8();
   const int32_t start = StartInCodeUnits(startIndex, utf8.data(), utf8.size(),
@@ -140,12 +167,9 @@ bool vString::matches(const std::string& pattern, int32_t* matchStart, int32_t* 
 bool vString::matches(const char* text, uint32_t /*textLength*/, const std::string& pattern,
                       int32_t* matchStart, int32_t* matchLength, bool caseSensitive,
                       int32_t startIndex) const {
-  const std::unique_ptr<vRegex> regex(vRegex::create(pattern, caseSensitive));
+  const std::unique_ptr<vRegex> regex = Compile(pattern, caseSensitive);
   if (!regex) return false;
-  uint32_t length = 0;
-  const bool found = regex->find(text, matchStart, &length, static_cast<uint32_t>(startIndex));
-  *matchLength = static_cast<int32_t>(length);
-  return found;
+  return FindOnce(*regex, text, matchStart, matchLength, startIndex);
 }
 
 // ---- matchesCompletely ------------------------------------------------------------
@@ -155,11 +179,11 @@ bool vString::matchesCompletely(const vString& pattern, bool caseSensitive) cons
 }
 
 bool vString::matchesCompletely(const unsigned short* pattern, bool caseSensitive) const {
-  return matchesCompletely(vString(pattern, npos), caseSensitive);
+  return matchesCompletely(TextUpToZero(pattern), caseSensitive);
 }
 
 bool vString::matchesCompletely(const unsigned int* pattern, bool caseSensitive) const {
-  return matchesCompletely(vString(pattern, npos), caseSensitive);
+  return matchesCompletely(TextUpToZero(pattern), caseSensitive);
 }
 
 bool vString::matchesCompletely(const char* pattern, bool caseSensitive) const {
@@ -174,7 +198,7 @@ bool vString::matchesCompletely(const std::string& pattern, bool caseSensitive) 
 
 bool vString::matchesCompletely(const char* text, uint32_t /*textLength*/, const char* pattern,
                                 bool caseSensitive) const {
-  const std::unique_ptr<vRegex> regex(vRegex::create(pattern, caseSensitive));
+  const std::unique_ptr<vRegex> regex = Compile(pattern, caseSensitive);
   if (!regex) return false;
   return regex->matches(text, 0);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "RegexTestUtil.h"
 #include "TestUtil.h"
 #include "common/RegexCheck.h"
 #include "common/RegularExpression.h"
@@ -18,46 +19,15 @@
 namespace velto {
 namespace {
 
+using testing::Create;
+using testing::Found;
+using testing::FindIn;
+using testing::FindInUtf32;
+using testing::kNoMatch;
 using testing::LogCapture;
 using testing::Utf8;
 
 constexpr uint32_t npos = vString::npos;
-
-std::unique_ptr<vRegex> Create(const char* pattern, bool caseSensitive = true) {
-  return std::unique_ptr<vRegex>(vRegex::create(pattern, caseSensitive));
-}
-
-// The result of one find, for comparisons in one expectation.
-struct Found {
-  bool found;
-  int32_t start;
-  uint32_t length;
-  bool operator==(const Found& other) const {
-    return found == other.found && start == other.start && length == other.length;
-  }
-};
-
-std::ostream& operator<<(std::ostream& out, const Found& f) {
-  return out << "{" << f.found << ", " << f.start << ", " << f.length << "}";
-}
-
-const Found kNoMatch = {false, -1, 0};
-
-// The output variables start as garbage so that a result that is never
-// written shows.
-template <typename Subject>
-Found FindIn(const vRegex& regex, const Subject& subject, uint32_t startIndex) {
-  Found f{false, 77, 88};
-  f.found = regex.find(subject, &f.start, &f.length, startIndex);
-  return f;
-}
-
-Found FindInUtf32(const vRegex& regex, const std::vector<unsigned int>& subject,
-                  uint32_t length, uint32_t startIndex) {
-  Found f{false, 77, 88};
-  f.found = regex.find(subject.data(), length, &f.start, &f.length, startIndex);
-  return f;
-}
 
 // ---- Compilation and the suffix rule ----------------------------------------
 
@@ -364,9 +334,11 @@ TEST(RegexFind, StartInsideAUtf8CharacterStartsAfterIt) {
   std::unique_ptr<vRegex> any = Create(".");
   // Byte 2 is inside é: the search starts at 中.
   EXPECT_EQ(FindIn(*any, std::string(kMixed), 2), (Found{true, 3, 3}));
-  // Bytes 7 to 9 are inside 😀: the search starts between its halves, where
-  // ICU finds the lone low half.
-  EXPECT_EQ(FindIn(*any, std::string(kMixed), 8), (Found{true, 8, 2}));
+  // Bytes 7 to 9 are inside 😀: the search starts after it, at x,
+  // never between the halves of its pair.
+  for (uint32_t inside : {7u, 8u, 9u}) {
+    EXPECT_EQ(FindIn(*any, std::string(kMixed), inside), (Found{true, 10, 1})) << inside;
+  }
 }
 
 // ---- Subjects shorter than their stated size ------------------------------------
@@ -383,13 +355,13 @@ TEST(RegexFind, ByteStringIsSearchedUpToItsFirstZeroByte) {
 }
 
 TEST(RegexFind, StartBeyondAZeroByteFindsNothingWhateverPrecedesIt) {
-  // Four stray continuation bytes count as 2 units but become four U+FFFD.
-  // The start (byte 5, after the zero) must not land inside that text.
+  // Four stray continuation bytes become four U+FFFD. The start (byte 5,
+  // after the zero) must not land inside that text.
   std::unique_ptr<vRegex> any = Create(".");
   const std::string strays("\x80\x80\x80\x80\0a", 6);
   EXPECT_EQ(FindIn(*any, strays, 5), kNoMatch);
   EXPECT_FALSE(any->matches(strays, 5));
-  EXPECT_EQ(FindIn(*any, strays, 0), (Found{true, 0, 3}));  // U+FFFD, in bytes of its UTF-8
+  EXPECT_EQ(FindIn(*any, strays, 0), (Found{true, 0, 1}));  // the U+FFFD of one stray byte
 }
 
 TEST(RegexFind, Utf32SubjectEndsAtAZeroOrItsLengthWhicheverComesFirst) {
