@@ -10,9 +10,18 @@
 // library's own converters must take them back to ICU's UTF-16 positions.
 //
 // Catastrophic backtracking: each search is first run by the oracle under an
-// ICU time limit; a search that times out there is not run by the library.
+// ICU time limit; a search that times out there is not compared. Every
+// library call runs under a larger budget of its own (the process-wide
+// default limits), since ICU counts steps the same way each time, so no
+// input can hang the fuzzer.
+//
+// Hostile positions: starts inside a pair or inside a UTF-8 sequence, and
+// UTF-8 subjects with ill-formed bytes (the subject's units taken as bytes),
+// checked against ICU's own segmentation: a match never begins before the
+// start and always lies within the caller's bytes.
 #include <unicode/uregex.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 
 #include <cstdint>
 #include <cstring>
@@ -39,6 +48,8 @@ using Utf32 = std::vector<unsigned int>;
 constexpr UChar32 kReplacement = 0xFFFD;
 // In ICU's match-engine steps, roughly milliseconds.
 constexpr int32_t kOracleTimeLimit = 20;
+// The library's budget: where the oracle finishes, the library does too.
+constexpr uint32_t kLibraryStepLimit = 2 * kOracleTimeLimit;
 
 // ---- Real conversions (ICU) ------------------------------------------------------
 
@@ -138,9 +149,11 @@ class Oracle {
   UErrorCode openStatus() const { return openStatus_; }
 
   // The first match at or after `start`; an empty subject or a start at or
-  // beyond its end finds nothing.
+  // beyond its end finds nothing, and a start on the low half of a pair
+  // starts after the pair.
   Search Find(const Units& subject, uint32_t start) const {
     Search result;
+    start = Aligned(subject, start);
     if (regex_ == nullptr || start >= subject.size()) return result;
     UErrorCode status = U_ZERO_ERROR;
     uregex_setText(regex_, subject.data(), static_cast<int32_t>(subject.size()), &status);
@@ -155,6 +168,7 @@ class Oracle {
 
   Search Matches(const Units& subject, uint32_t start) const {
     Search result;
+    start = Aligned(subject, start);
     if (regex_ == nullptr || start >= subject.size()) return result;
     UErrorCode status = U_ZERO_ERROR;
     uregex_setText(regex_, subject.data(), static_cast<int32_t>(subject.size()), &status);
@@ -164,9 +178,56 @@ class Oracle {
   }
 
  private:
+  static uint32_t Aligned(const Units& subject, uint32_t start) {
+    const bool insidePair = start > 0 && start < subject.size() && model::IsLow(subject[start]) &&
+                            model::IsHigh(subject[start - 1]);
+    return insidePair ? start + 1 : start;
+  }
+
   URegularExpression* regex_ = nullptr;
   UErrorCode openStatus_ = U_ZERO_ERROR;
 };
+
+// ICU's reading of UTF-8 bytes: the decoded units and, for each character
+// or U+FFFD, the byte and unit offsets where it ends.
+struct Segmented {
+  Units units;
+  std::vector<uint32_t> byteAt{0};
+  std::vector<uint32_t> unitAt{0};
+
+  // The first boundary at or after byte `byte` (the end when none is).
+  std::size_t BoundaryAtByte(uint32_t byte) const {
+    std::size_t k = 0;
+    while (k + 1 < byteAt.size() && byteAt[k] < byte) ++k;
+    return k;
+  }
+  // The first boundary at or after unit `unit`.
+  std::size_t BoundaryAtUnit(uint32_t unit) const {
+    std::size_t k = 0;
+    while (k + 1 < unitAt.size() && unitAt[k] < unit) ++k;
+    return k;
+  }
+};
+
+Segmented Segment(const std::string& bytes, std::size_t size) {
+  Segmented s;
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const int32_t n = static_cast<int32_t>(size);
+  int32_t i = 0;
+  while (i < n) {
+    UChar32 c = 0;
+    U8_NEXT_OR_FFFD(p, i, n, c);
+    if (c >= 0x10000) {
+      s.units.push_back(U16_LEAD(c));
+      s.units.push_back(U16_TRAIL(c));
+    } else {
+      s.units.push_back(static_cast<unsigned short>(c));
+    }
+    s.byteAt.push_back(static_cast<uint32_t>(i));
+    s.unitAt.push_back(static_cast<uint32_t>(s.units.size()));
+  }
+  return s;
+}
 
 // ---- One input ------------------------------------------------------------------------
 
@@ -188,6 +249,20 @@ void ExpectFind(bool found, int32_t start, uint32_t length, const Search& expect
                    expected.end - expected.start);
 }
 
+// Whatever the answer, a reported match lies at or after the start and
+// inside the `size` units of the caller's subject.
+void ExpectInside(bool found, int32_t start, uint32_t length, uint64_t from, uint64_t size,
+                  const char* what) {
+  if (!found) {
+    VELTO_FUZZ_CHECK(start == -1 && length == 0, "%s: no match but %d, %u", what, start, length);
+    return;
+  }
+  VELTO_FUZZ_CHECK(start >= 0 && uint64_t(start) >= from && uint64_t(start) + length <= size,
+                   "%s from %llu: %d+%u outside the %llu units", what,
+                   static_cast<unsigned long long>(from), start, length,
+                   static_cast<unsigned long long>(size));
+}
+
 class RegexCase {
  public:
   RegexCase(const Units& pattern, bool caseSensitive, const Units& subject, uint32_t startPoint)
@@ -206,6 +281,7 @@ class RegexCase {
                                                  caseSensitive_));
     CheckUtf16Subjects(*regex);
     CheckUtf8Subjects(*regex);
+    CheckIllFormedUtf8Subjects(*regex);
     CheckUtf32Subjects(*regex);
   }
 
@@ -303,6 +379,7 @@ class RegexCase {
         velto_fuzz::Log().Reset();
         const bool found = regex.find(value, &at, &length, start);
         ExpectFind(found, at, length, expected, "find(vString)");
+        ExpectInside(found, at, length, start, subject_.size(), "find(vString)");
         ExpectNoLog("find(vString)");
         const Search whole = oracle_.Matches(subject_, start);
         if (!whole.skip) {
@@ -375,6 +452,43 @@ class RegexCase {
                        start8);
       VELTO_FUZZ_CHECK(regex.matches(bytes.c_str(), start8) == whole.found,
                        "matches(char*) byte %u", start8);
+    }
+  }
+
+  // The subject's units taken as bytes (low byte, then any high byte): UTF-8
+  // that is mostly ill-formed, searched from every byte, inside sequences
+  // too. Positions must be ICU's, mapped through ICU's own segmentation.
+  void CheckIllFormedUtf8Subjects(const vRegex& regex) {
+    std::string bytes;
+    for (unsigned short u : subject_) {
+      bytes.push_back(static_cast<char>(u & 0xFF));
+      if (u > 0xFF) bytes.push_back(static_cast<char>(u >> 8));
+    }
+    const std::size_t searchedSize = std::strlen(bytes.c_str());
+    const Segmented text = Segment(bytes, searchedSize);
+    for (uint32_t from = 0; from <= bytes.size(); ++from) {
+      const std::size_t k = text.BoundaryAtByte(from);
+      const bool inText = from < searchedSize;
+      const Search expected = inText ? oracle_.Find(text.units, text.unitAt[k]) : Search();
+      if (expected.skip) continue;
+      int32_t at = 0;
+      uint32_t length = 7;
+      const bool found = regex.find(bytes, &at, &length, from);
+      VELTO_FUZZ_CHECK(found == expected.found, "find(ill-formed UTF-8) from %u: %d, ICU %d",
+                       from, found, expected.found);
+      ExpectInside(found, at, length, from, searchedSize, "find(ill-formed UTF-8)");
+      if (found) {
+        const uint32_t startByte = text.byteAt[text.BoundaryAtUnit(uint32_t(expected.start))];
+        const uint32_t endByte = text.byteAt[text.BoundaryAtUnit(uint32_t(expected.end))];
+        VELTO_FUZZ_CHECK(uint32_t(at) == startByte && length == endByte - startByte,
+                         "find(ill-formed UTF-8) from %u: %d+%u, ICU's bytes %u+%u", from, at,
+                         length, startByte, endByte - startByte);
+      }
+      const Search whole = inText ? oracle_.Matches(text.units, text.unitAt[k]) : Search();
+      if (!whole.skip) {
+        VELTO_FUZZ_CHECK(regex.matches(bytes, from) == whole.found,
+                         "matches(ill-formed UTF-8) from %u", from);
+      }
     }
   }
 
@@ -606,6 +720,9 @@ class RegexCase {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   velto_fuzz::InstallQuietLogSinks();
+  vRegex::Limits limits;
+  limits.matchSteps = kLibraryStepLimit;
+  vRegex::setDefaultLimits(limits);
   return 0;
 }
 

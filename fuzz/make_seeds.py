@@ -9,6 +9,9 @@ fuzzers consume them: integers from the end of the input, the regex
 pattern string from the front.
 
 Usage: fuzz/make_seeds.py   (rewrites the seed files; they are small)
+
+Minimized findings are committed beside the seeds as finding-<what>-<hash>
+and are never rewritten; scripts/fuzz.sh replays both on every run.
 """
 import hashlib
 import os
@@ -75,7 +78,9 @@ def write(target, seeds):
     directory = os.path.join(HERE, 'corpus', target)
     os.makedirs(directory, exist_ok=True)
     for old in os.listdir(directory):
-        os.remove(os.path.join(directory, old))
+        # Minimized fuzzer findings (finding-*) are regression inputs: kept.
+        if not old.startswith('finding-'):
+            os.remove(os.path.join(directory, old))
     for name, data in seeds:
         digest = hashlib.sha1(data).hexdigest()[:8]
         with open(os.path.join(directory, '%s-%s' % (name, digest)), 'wb') as f:
@@ -374,6 +379,17 @@ def regex_seeds():
         ('pair-escape', regex_seed(b'\\x{1F600}+', [0xD83D, 0xDE00, 0xD83D, 0xDE00], 0)),
         ('backtracking', regex_seed(b'(a+)+b', utf16('a' * 30), 0)),
         ('empty-pattern', regex_seed(b'', utf16('a'), 0)),
+        # Starts inside a character: the low half of a pair, and (the units'
+        # bytes read as UTF-8: 61 F0 9F 98 80 62) every byte of an emoji.
+        ('start-on-low-half', regex_seed(b'.*:', utf16('a\U0001F600b'), 2)),
+        ('start-inside-four-bytes', regex_seed(b'.*:', [0x61, 0x9FF0, 0x8098, 0x62], 2)),
+        # Ill-formed UTF-8 subjects: FF FF FF 78 and FF FF 78.
+        ('ill-formed-x', regex_seed(b'x', [0xFFFF, 0x78FF], 0)),
+        ('ill-formed-dot', regex_seed(b'.', [0xFFFF, 0x78], 2)),
+        # Searches that never end without a budget.
+        ('runaway-nested', regex_seed(b'(a+)+$', utf16('a' * 24 + 'b'), 0)),
+        ('runaway-one-character', regex_seed(b'a*^*?x', utf16('a'), 0)),
+        ('runaway-empty-group', regex_seed(b'.()+?\x0e', utf16('ab'), 0)),
     ]
 
 
