@@ -9,6 +9,7 @@
 #include "String.h"
 #include "UTFConversionUtil.h"
 #include "Utf16.h"
+#include "Utf8Sequence.h"
 
 namespace velto {
 
@@ -67,22 +68,18 @@ int32_t StartInCodeUnits(int32_t startIndex, const Unit* units, std::size_t leng
   return static_cast<int32_t>(convert(units, static_cast<uint32_t>(startIndex)));
 }
 
-// Turns a match in `text` (UTF-16 units) into another form: the length over
-// the match's own units first, then the start over the units before it. No
-// match stores -1 and 0. Null pointers are not written through.
-template <typename Converter>
-bool ReportMatch(bool found, const vString& text, Converter convert, int32_t start,
-                 int32_t length, int32_t* matchStart, int32_t* matchLength) {
-  int32_t reportedStart = -1;
-  int32_t reportedLength = 0;
-  if (found) {
-    const uint32_t unitStart = static_cast<uint32_t>(start);
-    reportedLength =
-        static_cast<int32_t>(convert(text.data() + unitStart, static_cast<uint32_t>(length)));
-    reportedStart = static_cast<int32_t>(convert(text.data(), unitStart));
+// Stores a match already counted in the caller's units, or -1 and 0, through
+// the pointers that are not null. A match whose start or length would not
+// fit the signed results is no match (and the thread's status says why).
+bool ReportMatch(bool found, uint64_t start, uint64_t length, int32_t* matchStart,
+                 int32_t* matchLength) {
+  constexpr uint64_t kMaxResult = 0x7FFFFFFF;
+  if (found && (start > kMaxResult || length > kMaxResult)) {
+    internal::RecordThreadStatus(vRegex::Status::kSubjectTooLong);
+    found = false;
   }
-  if (matchStart != nullptr) *matchStart = reportedStart;
-  if (matchLength != nullptr) *matchLength = reportedLength;
+  if (matchStart != nullptr) *matchStart = found ? static_cast<int32_t>(start) : -1;
+  if (matchLength != nullptr) *matchLength = found ? static_cast<int32_t>(length) : 0;
   return found;
 }
 
@@ -141,8 +138,14 @@ bool vString::matches(const unsigned int* pattern, int32_t* matchStart, int32_t*
   int32_t unitStart = -1;
   int32_t unitLength = 0;
   const bool found = matches(patternText, &unitStart, &unitLength, caseSensitive, start);
-  return ReportMatch(found, measured, &UTFConversionUtil::convertOffsetFromUTF16toUTF32,
-                     unitStart, unitLength, matchStart, matchLength);
+  if (!found) return ReportMatch(false, 0, 0, matchStart, matchLength);
+  // The length over the match's own units, then the start over those before.
+  const uint32_t unitOffset = static_cast<uint32_t>(unitStart);
+  return ReportMatch(true,
+                     UTFConversionUtil::convertOffsetFromUTF16toUTF32(measured.data(), unitOffset),
+                     UTFConversionUtil::convertOffsetFromUTF16toUTF32(
+                         measured.data() + unitOffset, static_cast<uint32_t>(unitLength)),
+                     matchStart, matchLength);
 }
 
 bool vString::matches(const char* pattern, int32_t* matchStart, int32_t* matchLength,
@@ -155,8 +158,13 @@ bool vString::matches(const char* pattern, int32_t* matchStart, int32_t* matchLe
   int32_t unitStart = -1;
   int32_t unitLength = 0;
   const bool found = matches(patternText, &unitStart, &unitLength, caseSensitive, start);
-  return ReportMatch(found, measured, &UTFConversionUtil::convertOffsetFromUTF16toUTF8,
-                     unitStart, unitLength, matchStart, matchLength);
+  if (!found) return ReportMatch(false, 0, 0, matchStart, matchLength);
+  // Bytes counted in full width: three per unit can pass 32 bits.
+  internal::Utf8Walk walk(utf8.data(), utf8.size());
+  walk.toUnit(static_cast<uint32_t>(unitStart));
+  const std::size_t byteStart = walk.byte();
+  walk.toUnit(static_cast<std::size_t>(unitStart) + static_cast<uint32_t>(unitLength));
+  return ReportMatch(true, byteStart, walk.byte() - byteStart, matchStart, matchLength);
 }
 
 bool vString::matches(const std::string& pattern, int32_t* matchStart, int32_t* matchLength,
