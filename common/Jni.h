@@ -26,7 +26,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "String.h"
@@ -43,6 +42,9 @@ static_assert(sizeof(jchar) == sizeof(unsigned short), "jchar must be a 16-bit c
 // asked for (jsize is a signed 32-bit count).
 constexpr std::size_t kMaxJavaLength = 0x7FFFFFFF;
 
+// Strings up to this many units are read through a buffer on the stack.
+constexpr jsize kStackUnits = 256;
+
 inline void throwOutOfMemory(JNIEnv* env, const char* message) {
   jclass error = env->FindClass("java/lang/OutOfMemoryError");
   // When even the class cannot be found, its NoClassDefFoundError is pending.
@@ -53,25 +55,15 @@ inline void throwOutOfMemory(JNIEnv* env, const char* message) {
 }
 
 // The units of the non-null `text`, `length` of them, read after the caller
-// checked that no exception is pending.
+// checked that no exception is pending. GetStringRegion writes them straight
+// into the value, widening the Latin-1 strings the JVM keeps compact on the
+// way: one copy, no buffer of the JVM's, and unlike GetStringCritical it
+// never holds up the garbage collector (bench: JStringToVString).
 inline vString readUnits(JNIEnv* env, jstring text, jsize length) {
   if (length <= 0) return vString();
-  const auto count = static_cast<uint32_t>(length);
-  // The critical form lends the JVM's own array when it can, so the units
-  // are copied once, straight into the value (bench: JStringToVString).
-  // Nothing between Get and Release may call into the JVM; the value's
-  // allocation does not.
-  const jchar* units = env->GetStringCritical(text, nullptr);
-  if (units != nullptr) {
-    vString value(reinterpret_cast<const unsigned short*>(units), count);
-    env->ReleaseStringCritical(text, units);
-    return value;
-  }
-  // The JVM could not lend or inflate the array (it reports nothing then):
-  // copy the units out instead, so no text is lost.
-  std::u16string copy(count, u'\0');
-  env->GetStringRegion(text, 0, length, reinterpret_cast<jchar*>(&copy[0]));
-  return vString(std::u16string_view(copy));
+  return vString::fromFill(static_cast<uint32_t>(length), [&](unsigned short* units) {
+    env->GetStringRegion(text, 0, length, reinterpret_cast<jchar*>(units));
+  });
 }
 
 }  // namespace internal
