@@ -38,7 +38,8 @@ else()
     find_library(VELTO_JVM_LIBRARY jvm HINTS "${velto_jdk_home}/lib/server" NO_DEFAULT_PATH)
   endif()
   if(NOT VELTO_JAVAC)
-    set(VELTO_JDK_MISSING "no JDK was found (javac is not on PATH or in JAVA_HOME)")
+    set(VELTO_JDK_MISSING "no JDK was found (javac is not on PATH or in JAVA_HOME; \
+Debian: apt-get install openjdk-17-jdk-headless)")
   elseif(NOT VELTO_JAVA OR NOT VELTO_JNI_INCLUDE_DIR OR NOT VELTO_JNI_MD_INCLUDE_DIR
          OR NOT VELTO_JVM_LIBRARY)
     set(VELTO_JDK_MISSING "the JDK in ${velto_jdk_home} lacks java, jni.h or libjvm")
@@ -52,6 +53,5 @@ else()
 endif()
 
 if(NOT VELTO_JDK_FOUND)
-  message(STATUS "JNI tests, benchmark and example skipped: ${VELTO_JDK_MISSING} "
-                 "(Debian: apt-get install openjdk-17-jdk-headless)")
+  message(STATUS "JNI tests, benchmark and example skipped: ${VELTO_JDK_MISSING}")
 endif()
