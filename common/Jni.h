@@ -42,9 +42,6 @@ static_assert(sizeof(jchar) == sizeof(unsigned short), "jchar must be a 16-bit c
 // asked for (jsize is a signed 32-bit count).
 constexpr std::size_t kMaxJavaLength = 0x7FFFFFFF;
 
-// Strings up to this many units are read through a buffer on the stack.
-constexpr jsize kStackUnits = 256;
-
 inline void throwOutOfMemory(JNIEnv* env, const char* message) {
   jclass error = env->FindClass("java/lang/OutOfMemoryError");
   // When even the class cannot be found, its NoClassDefFoundError is pending.
@@ -54,12 +51,13 @@ inline void throwOutOfMemory(JNIEnv* env, const char* message) {
   }
 }
 
-// The units of the non-null `text`, `length` of them, read after the caller
-// checked that no exception is pending. GetStringRegion writes them straight
+// The units of the non-null String `text`, read after the caller checked
+// that no exception is pending. GetStringRegion writes them straight
 // into the value, widening the Latin-1 strings the JVM keeps compact on the
 // way: one copy, no buffer of the JVM's, and unlike GetStringCritical it
 // never holds up the garbage collector (bench: JStringToVString).
-inline vString readUnits(JNIEnv* env, jstring text, jsize length) {
+inline vString readUnits(JNIEnv* env, jstring text) {
+  const jsize length = env->GetStringLength(text);
   if (length <= 0) return vString();
   return vString::fromFill(static_cast<uint32_t>(length), [&](unsigned short* units) {
     env->GetStringRegion(text, 0, length, reinterpret_cast<jchar*>(units));
@@ -73,7 +71,7 @@ inline vString readUnits(JNIEnv* env, jstring text, jsize length) {
 // an empty value.
 inline vString toVString(JNIEnv* env, jstring text) {
   if (text == nullptr || env->ExceptionCheck()) return vString();
-  return internal::readUnits(env, text, env->GetStringLength(text));
+  return internal::readUnits(env, text);
 }
 
 // A new Java string (a local reference) holding exactly the units of
@@ -106,8 +104,7 @@ inline std::vector<vString> toVStrings(JNIEnv* env, jobjectArray strings) {
   for (jsize i = 0; i < count; ++i) {
     jobject element = env->GetObjectArrayElement(strings, i);
     if (element != nullptr && env->IsInstanceOf(element, stringClass)) {
-      auto text = static_cast<jstring>(element);
-      values.push_back(internal::readUnits(env, text, env->GetStringLength(text)));
+      values.push_back(internal::readUnits(env, static_cast<jstring>(element)));
     } else {
       values.emplace_back();
     }
