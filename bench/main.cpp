@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
   velto_bench::RegisterHashBenchmarks();
   velto_bench::RegisterNumberBenchmarks();
   velto_bench::RegisterRegexBenchmarks();
+#ifdef VELTO_BENCH_JNI
+  velto_bench::RegisterJniBenchmarks();
+#endif
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

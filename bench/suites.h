@@ -30,6 +30,8 @@ void RegisterSetBenchmarks();
 void RegisterHashBenchmarks();
 void RegisterNumberBenchmarks();
 void RegisterRegexBenchmarks();
+// Only in a build with a JDK (VELTO_BENCH_JNI).
+void RegisterJniBenchmarks();
 
 // Implementation names used in the benchmark names.
 constexpr const char* kOurs = "ours";

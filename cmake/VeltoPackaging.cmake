@@ -16,6 +16,7 @@ option(VELTO_INSTALL "Generate the install rules" ON)
 # public ones need (vString stores its units in it).
 set(VELTO_COMMON_PUBLIC_HEADERS
   common/Export.h
+  common/Jni.h
   common/RegularExpression.h
   common/String.h
   common/StringIterator.h

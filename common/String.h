@@ -60,6 +60,18 @@ class VELTO_EXPORT vString {
   // Copies the units of a standard UTF-16 string or view.
   explicit vString(std::u16string_view utf16);
 
+  // A value of `length` units that `fill(unsigned short* units)` writes in
+  // place, for an interface that copies text out into a buffer (JNI's
+  // GetStringRegion): the units are then copied once, not through a buffer
+  // of the caller's. `fill` is called once, a length of 0 included; units
+  // it leaves alone are zero.
+  template <typename Fill>
+  static vString fromFill(uint32_t length, Fill&& fill) {
+    platform::string16 units(length, 0);
+    fill(&units[0]);
+    return vString(std::move(units));
+  }
+
   // Copies the units of `other`; the two never share storage.
   vString(const vString& other) = default;
   // Takes the units of `other`, leaving it empty and usable.

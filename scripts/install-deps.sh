@@ -3,7 +3,9 @@
 # Usage: scripts/install-deps.sh [extra-package ...]
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libicu-dev libgtest-dev libbenchmark-dev "$@")
+# The JDK is for the JNI bridge's tests, benchmark row and example only.
+packages=(cmake make g++ pkg-config libicu-dev libgtest-dev libbenchmark-dev
+          openjdk-17-jdk-headless "$@")
 
 missing=()
 for package in "${packages[@]}"; do

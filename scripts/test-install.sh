@@ -41,6 +41,7 @@ cmake --install "$work/build" --prefix "$prefix" >/dev/null
 
 step "installed headers: the public ones, under velto/, and nothing else"
 expected_headers="velto/common/Export.h
+velto/common/Jni.h
 velto/common/RegularExpression.h
 velto/common/String.h
 velto/common/StringIterator.h
@@ -112,5 +113,26 @@ cmake -S "$root/examples/consumer/subdirectory" -B "$work/consumer-subdirectory"
   -DVELTO_COMMON_SOURCE_DIR="$root" >/dev/null
 cmake --build "$work/consumer-subdirectory" -j "$jobs"
 "$work/consumer-subdirectory/velto_consumer"
+
+# The header-only JNI bridge from the install: the example's JNI library
+# built through pkg-config, loaded by its Java class.
+javac_path="$(command -v javac || true)"
+if [ -n "$javac_path" ]; then
+  step "JNI example against the installed <velto/common/Jni.h>"
+  jdk="$(dirname "$(dirname "$(readlink -f "$javac_path")")")"
+  mkdir -p "$work/consumer-jni"
+  # shellcheck disable=SC2046  # pkg-config's flags are meant to split.
+  g++ -std=c++17 -Wall -Wextra -shared -fPIC -o "$work/consumer-jni/libvelto_jni_example.so" \
+    -I"$jdk/include" -I"$jdk/include/linux" "$root/examples/jni/words_jni.cpp" \
+    $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs velto_common) \
+    -Wl,-rpath,"$libdir"
+  "$javac_path" -d "$work/consumer-jni" "$root/examples/jni/VeltoWords.java"
+  words="$("$jdk/bin/java" -cp "$work/consumer-jni" -Djava.library.path="$work/consumer-jni" \
+    VeltoWords 'a' $'\xF0\x9F\x98\x80' 'b')"
+  [ "$words" = $'a (1 units)\n\xF0\x9F\x98\x80 (2 units)\nb (1 units)' ] ||
+    fail "the JNI example printed: $words"
+else
+  step "JNI example skipped: no javac (install openjdk-17-jdk-headless)"
+fi
 
 printf '\ntest-install: install, package files and all three consumers OK\n'

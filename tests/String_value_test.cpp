@@ -65,6 +65,18 @@ TEST(StringConstruction, FromUtf16CopiesUnitsUnexamined) {
   EXPECT_TRUE(vString(kUnits, 0).isEmpty());
 }
 
+TEST(StringConstruction, FromFillWritesInPlace) {
+  const vString filled = vString::fromFill(4, [](unsigned short* units) {
+    units[0] = 0xD83D;  // A lone high surrogate and a zero unit are kept too.
+    units[1] = 0x0000;
+    units[3] = 0x41;    // units[2] is left alone.
+  });
+  EXPECT_EQ(UnitsOf(filled), (U{0xD83D, 0, 0, 0x41}));
+  int calls = 0;
+  EXPECT_TRUE(vString::fromFill(0, [&](unsigned short*) { ++calls; }).isEmpty());
+  EXPECT_EQ(calls, 1);
+}
+
 TEST(StringConstruction, FromUtf32) {
   struct Case {
     std::vector<unsigned int> values;
