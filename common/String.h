@@ -67,6 +67,7 @@ class VELTO_EXPORT vString {
   // it leaves alone are zero.
   template <typename Fill>
   static vString fromFill(uint32_t length, Fill&& fill) {
+    if (length == npos) return vString();  // npos is no length a value can have
     platform::string16 units(length, 0);
     fill(&units[0]);
     return vString(std::move(units));
