@@ -64,7 +64,8 @@ class VELTO_EXPORT vString {
   // place, for an interface that copies text out into a buffer (JNI's
   // GetStringRegion): the units are then copied once, not through a buffer
   // of the caller's. `fill` is called once, a length of 0 included; units
-  // it leaves alone are zero.
+  // it leaves alone are zero. A length of npos gives an empty value and
+  // `fill` is not called.
   template <typename Fill>
   static vString fromFill(uint32_t length, Fill&& fill) {
     if (length == npos) return vString();  // npos is no length a value can have
