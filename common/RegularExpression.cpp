@@ -31,16 +31,6 @@ void CheckEngineStatus(UErrorCode status, int line) {
 
 namespace {
 
-// The status each search leaves for its thread, for callers of the one-shot
-// members, which have no object to ask.
-thread_local vRegex::Status t_lastStatus = vRegex::Status::kNoMatch;
-
-}  // namespace
-
-void internal::RecordThreadStatus(vRegex::Status status) { t_lastStatus = status; }
-
-namespace {
-
 // Source lines that the check reports name, one per ICU call.
 constexpr int kFindSetTextLine = 225;
 constexpr int kFindLine = 229;
@@ -109,8 +99,8 @@ void LogInvalidPattern(const vString& pattern, UErrorCode status) {
                   u_errorName(status));
 }
 
-// The outcome of one search in UTF-16 units: where the match lies when the
-// status is kMatched.
+// The outcome of one search: where the match lies, in the units of the form
+// searched, when the status is kMatched.
 struct Outcome {
   vRegex::Status status;
   uint64_t start;
@@ -133,6 +123,12 @@ vRegex::Status StatusOfFailure(UErrorCode status) {
   }
 }
 
+// The status each search leaves for its thread, for callers of the one-shot
+// members, which have no object to ask.
+thread_local vRegex::Status t_lastStatus = vRegex::Status::kNoMatch;
+
+// The process-wide limits: written once at start-up, read when an object is
+// made, never on the search path.
 std::atomic<uint32_t> g_defaultMatchSteps{0};
 std::atomic<uint32_t> g_defaultStackBytes{0};
 
@@ -273,6 +269,8 @@ std::size_t SearchedBytes(const char* subject, std::size_t size) {
 }
 
 }  // namespace
+
+void internal::RecordThreadStatus(vRegex::Status status) { t_lastStatus = status; }
 
 vRegex::vRegex(URegularExpression* regex) : regex_(regex), limits_(defaultLimits()) {
   // Without limits an adopted expression keeps whatever its owner set.
