@@ -60,11 +60,13 @@ set(VELTO_CMAKE_PACKAGE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/velto_common")
 
 # Users find ICU as the library did: from the system, unless the host project
 # supplied its own (VELTO_ICU_TARGETS), which users then need not look for.
+# The package file gets the one line that applies, not a condition.
 if(VELTO_ICU_TARGETS)
-  set(VELTO_COMMON_SYSTEM_ICU OFF)
+  set(VELTO_CONFIG_FIND_ICU
+    "# Built against ICU targets of the host project: no system ICU to find.")
   set(VELTO_PC_REQUIRES_PRIVATE "")
 else()
-  set(VELTO_COMMON_SYSTEM_ICU ON)
+  set(VELTO_CONFIG_FIND_ICU "find_dependency(ICU COMPONENTS uc i18n)")
   set(VELTO_PC_REQUIRES_PRIVATE "Requires.private: icu-uc icu-i18n")
 endif()
 

@@ -233,7 +233,9 @@ class VELTO_EXPORT vString {
 
   // The first code point at or after `start` that is in `set`; npos when
   // there is none or `start` is not below the length. A start on the low
-  // half of a pair skips that pair.
+  // half of a pair skips that pair. An unpaired high surrogate is passed by
+  // one unit, not two, so the code point right after it can still match: in
+  // 0xD800 ',' the set of U+10000 (0xD800 0xDC00) and ',' finds ',' at 1.
   uint32_t findFirstOf(const vString& set, uint32_t start = 0) const;
   uint32_t findFirstOf(const unsigned short* set, uint32_t start = 0) const;
   // The last code point that begins at or before `start` (npos or beyond the

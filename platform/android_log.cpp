@@ -8,7 +8,7 @@
 namespace velto {
 namespace platform {
 
-#if !defined(__ANDROID__)
+#if !defined(VELTO_SYSTEM_ANDROID_LOG)
 namespace {
 
 std::atomic<AndroidLogSink> g_log_sink{nullptr};
@@ -36,7 +36,7 @@ std::string FormatMessage(const char* format, va_list args) {
 #endif
 
 void SetAndroidLogSink(AndroidLogSink sink, void* context) {
-#if defined(__ANDROID__)
+#if defined(VELTO_SYSTEM_ANDROID_LOG)
   (void)sink;
   (void)context;
 #else
@@ -48,7 +48,7 @@ void SetAndroidLogSink(AndroidLogSink sink, void* context) {
 int AndroidLogPrint(int priority, const char* tag, const char* format, ...) {
   va_list args;
   va_start(args, format);
-#if defined(__ANDROID__)
+#if defined(VELTO_SYSTEM_ANDROID_LOG)
   const int result = __android_log_vprint(priority, tag, format, args);
   va_end(args);
   return result;

@@ -16,6 +16,8 @@
 #include <ios>
 #include <string>
 
+#include "../common/Export.h"
+
 namespace velto {
 namespace platform {
 

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds libvelto_common, installs it into a scratch prefix and checks the
-# install as a user meets it: the installed files, the exported symbols, and
-# the consumer examples built and run against it through the CMake package and
-# through pkg-config, plus the add_subdirectory consumer built from the sources.
+# Installs libvelto_common the way README.md's "Installing and using the
+# library" section says, by running every `sh` block of that section as it
+# stands in a copy of the source tree (only its prefix /opt/velto becomes a
+# scratch directory), then checks the install as a user meets it: the
+# installed files, the exported symbols, the language-level check, and the
+# consumer examples built and run against it through the CMake package and
+# pkg-config (as the README does, and with the pkg-config Makefile), plus the
+# add_subdirectory consumer built from the sources.
 # Usage: scripts/test-install.sh [work-dir]   (default: a temporary directory,
-#        removed afterwards; a given work-dir is kept for inspection)
+#        removed afterwards; a given work-dir is kept for inspection;
+#        JOBS=N caps the parallel compile jobs)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -16,7 +21,8 @@ else
   trap 'rm -rf "$work"' EXIT
 fi
 prefix="$work/prefix"
-jobs="$(nproc 2>/dev/null || echo 2)"
+source_copy="$work/source"
+jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 step() { printf '\n== test-install: %s\n' "$*"; }
 fail() { printf 'test-install: FAILED: %s\n' "$*" >&2; exit 1; }
@@ -24,20 +30,34 @@ fail() { printf 'test-install: FAILED: %s\n' "$*" >&2; exit 1; }
 step "dependencies (cmake, g++, make, pkg-config, ICU)"
 "$root/scripts/install-deps.sh"
 
-step "configure and build the library in $work/build"
-# The configured prefix is a directory that never exists: the install below
-# goes elsewhere with --prefix, so anything that remembered the configured
-# prefix instead of the real one breaks the consumers.
-cmake -S "$root" -B "$work/build" \
-  -DVELTO_BUILD_TESTS=OFF -DVELTO_BUILD_EXAMPLES=OFF \
-  -DVELTO_BUILD_BENCHMARKS=OFF -DVELTO_BUILD_FUZZERS=OFF \
-  -DCMAKE_INSTALL_PREFIX="$work/configured-prefix-unused" >/dev/null
-cmake --build "$work/build" -j "$jobs"
-
-step "install into $prefix"
-rm -rf "$prefix"
-cmake --install "$work/build" --prefix "$prefix" >/dev/null
-[ ! -e "$work/configured-prefix-unused" ] || fail "the install wrote into the configured prefix"
+step "the README's install commands"
+readme_prefix=/opt/velto
+# The sh blocks of the section, in order; any other block is left alone.
+commands="$(awk '
+  /^## / { in_section = ($0 == "## Installing and using the library") }
+  in_section && /^```/ { if (in_block) { in_block = 0; next } if ($0 == "```sh") { in_block = 1; next } }
+  in_section && in_block { print }
+' "$root/README.md")"
+[ -n "$commands" ] || fail "README.md has no sh block under \"Installing and using the library\""
+grep -q "$readme_prefix" <<<"$commands" || fail "the README's commands no longer install into $readme_prefix"
+printf '%s\n' "$commands"
+# A copy of the sources, as a fresh clone has them: the README's build
+# directories land there, not in this tree.
+rm -rf "$source_copy" "$prefix"
+mkdir -p "$source_copy"
+tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$source_copy" -xf -
+# The user's shell may have no PKG_CONFIG_PATH: the commands must set it.
+(cd "$source_copy" && env -u PKG_CONFIG_PATH CMAKE_BUILD_PARALLEL_LEVEL="$jobs" \
+  bash -euo pipefail -x -c "${commands//$readme_prefix/$prefix}") ||
+  fail "a command of README.md's install section failed"
+# The build was configured for the default prefix and installed elsewhere
+# with --prefix: nothing may go to the configured one, nor be remembered.
+configured_prefix=/usr/local
+manifest="$source_copy/build/release/install_manifest.txt"
+[ -s "$manifest" ] || fail "no install manifest in build/release"
+if grep -v "^$prefix/" "$manifest"; then
+  fail "the install wrote outside the prefix given"
+fi
 
 step "installed headers: the public ones, under velto/, and nothing else"
 expected_headers="velto/common/Export.h
@@ -80,8 +100,14 @@ done
 if grep -nE 'velto_common_objects|velto_common_testing' "$package_dir"/*.cmake; then
   fail "the exported package names the library's internal targets"
 fi
-if grep -nF -e "$root" -e "$work/build" "$package_dir"/*.cmake "$libdir/pkgconfig/velto_common.pc"; then
-  fail "the installed package files name the source or build tree"
+if grep -nF -e "$root" -e "$source_copy" -e "$configured_prefix" "$package_dir"/*.cmake \
+  "$libdir/pkgconfig/velto_common.pc"; then
+  fail "the installed package files name the source or build tree, or the configured prefix"
+fi
+# The package file states what applies to this build, not a constant condition.
+if grep -nEi '^[[:space:]]*(else)?if[[:space:]]*\([[:space:]]*(ON|OFF|TRUE|FALSE|YES|NO|[01])[[:space:]]*\)' \
+  "$package_dir/velto_commonConfig.cmake"; then
+  fail "velto_commonConfig.cmake tests a constant"
 fi
 
 # The consumer must run with the library from the scratch prefix, not with a
@@ -93,14 +119,25 @@ check_links_installed_library() {
     fail "$program does not load $library: $(ldd "$program" | grep velto || true)"
 }
 
-step "consumer through find_package(velto_common CONFIG)"
-cmake -S "$root/examples/consumer/cmake" -B "$work/consumer-cmake" \
-  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-cmake --build "$work/consumer-cmake" -j "$jobs"
-check_links_installed_library "$work/consumer-cmake/velto_consumer"
-"$work/consumer-cmake/velto_consumer"
+step "the README's consumers load the installed library"
+for program in build/consumer/velto_consumer build/velto_consumer; do
+  check_links_installed_library "$source_copy/$program"
+done
 
-step "consumer through pkg-config"
+# Version.h holds only macros, which any language level may test.
+step "the public headers below C++17: one clear error"
+for header in $(grep -vx 'velto/common/Version.h' <<<"$installed_headers"); do
+  c++ -std=c++17 -fsyntax-only -x c++ -I"$prefix/include" - <<<"#include <$header>" ||
+    fail "$header does not compile as C++17"
+  if errors="$(c++ -std=c++14 -fsyntax-only -x c++ -I"$prefix/include" - 2>&1 <<<"#include <$header>")"; then
+    fail "$header compiles as C++14"
+  fi
+  first_error="$(grep -m1 'error' <<<"$errors" || true)"
+  grep -q 'needs C++17 or later' <<<"$first_error" ||
+    fail "$header as C++14 does not first say it needs C++17: $first_error"
+done
+
+step "consumer through pkg-config and examples/consumer/pkgconfig/Makefile"
 mkdir -p "$work/consumer-pkgconfig"
 PKG_CONFIG_PATH="$libdir/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}" \
   make -C "$work/consumer-pkgconfig" -f "$root/examples/consumer/pkgconfig/Makefile" \

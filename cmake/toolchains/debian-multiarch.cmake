@@ -1,0 +1,37 @@
+# What the Debian cross toolchain files beside this one share; not a
+# toolchain file of its own. The including file sets VELTO_CROSS_TRIPLE
+# (arm-linux-gnueabihf, aarch64-linux-gnu) and VELTO_CROSS_QEMU (the
+# qemu-user program for that machine) first.
+
+set(CMAKE_SYSTEM_NAME Linux)
+
+# The cross compiler's own libc and libstdc++ live here.
+set(VELTO_CROSS_ROOT /usr/${VELTO_CROSS_TRIPLE})
+
+set(CMAKE_C_COMPILER ${VELTO_CROSS_TRIPLE}-gcc)
+set(CMAKE_CXX_COMPILER ${VELTO_CROSS_TRIPLE}-g++)
+
+# Debian's multiarch puts the target's libraries in /usr/lib/<triple> (and
+# their CMake packages in .../cmake) beside the host's, with shared headers
+# in /usr/include. The library architecture makes every find_* look in the
+# target's directories, never in the x86_64 ones; BOTH lets the search
+# reach them, since they lie outside the cross root.
+set(CMAKE_LIBRARY_ARCHITECTURE ${VELTO_CROSS_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH ${VELTO_CROSS_ROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+
+# ctest and gtest_discover_tests run every target program through this.
+# -L makes qemu take the dynamic loader from the cross root; the library
+# path then keeps libc and libstdc++ from that same root, so loader and libc
+# come from one glibc build (the multiarch libc6 of the target, which ICU
+# pulls in, may be a different Debian revision). ICU still comes from
+# multiarch.
+find_program(VELTO_QEMU NAMES ${VELTO_CROSS_QEMU} ${VELTO_CROSS_QEMU}-static)
+if(NOT VELTO_QEMU)
+  set(VELTO_QEMU ${VELTO_CROSS_QEMU})
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR
+  "${VELTO_QEMU};-L;${VELTO_CROSS_ROOT};-E;LD_LIBRARY_PATH=${VELTO_CROSS_ROOT}/lib")

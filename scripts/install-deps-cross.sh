@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Installs what a cross build for another Debian architecture and its qemu
+# test run need, when missing: the cross compiler, qemu-user, and ICU and
+# GoogleTest for that architecture through multiarch, plus any extra
+# packages named (for that architecture too). Does nothing when all is there.
+# Usage: scripts/install-deps-cross.sh ARCH [extra-package ...]
+#        (ARCH: a Debian architecture, such as armhf or arm64)
+set -euo pipefail
+
+if [ $# -lt 1 ]; then
+  echo "usage: $0 ARCH [extra-package ...]" >&2
+  exit 2
+fi
+readonly arch="$1"
+shift
+packages=(cmake make "crossbuild-essential-$arch" qemu-user "libicu-dev:$arch" "libgtest-dev:$arch")
+for extra in "$@"; do
+  packages+=("$extra:$arch")
+done
+
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO=sudo
+else
+  SUDO=
+fi
+export DEBIAN_FRONTEND=noninteractive
+
+is_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+native_arch="$(dpkg --print-architecture)"
+foreign_archs="$(dpkg --print-foreign-architectures)"
+if [ "$native_arch" != "$arch" ] && ! grep -qx "$arch" <<<"$foreign_archs"; then
+  echo "adding the $arch architecture to dpkg"
+  $SUDO dpkg --add-architecture "$arch"
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  is_installed "$package" || missing+=("$package")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+# The libraries for $arch must have the very version of their native twins
+# (Multi-Arch: same); naming the installed native ones too lets apt move
+# both to the same version in one step.
+for package in "${missing[@]}"; do
+  case "$package" in
+    *":$arch")
+      native="${package%":$arch"}:$native_arch"
+      if is_installed "$native"; then
+        missing+=("$native")
+      fi
+      ;;
+  esac
+done
+
+echo "installing: ${missing[*]}"
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

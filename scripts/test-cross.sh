@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Cross-builds the library, its tests and the demo for an ARM machine and
+# runs the whole test suite and the demo under qemu-user; checks that every
+# program is built for that machine. Installs what is missing first; fails
+# when any test fails.
+# Usage: scripts/test-cross.sh armhf|arm64 [--liblog]
+#   armhf: 32-bit ARMv7, where long, pointers and size_t have 32 bits
+#   arm64: 64-bit ARM (AArch64), where they have 64 bits
+#   --liblog: log through the real Android log library for that machine
+#             (VELTO_ANDROID_LIBLOG), which the log tests then read back
+#   JOBS=N caps the parallel compile and test jobs.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="${JOBS:-$(nproc)}"
+start=$SECONDS
+
+if [ $# -lt 1 ] || [ $# -gt 2 ] || { [ $# -eq 2 ] && [ "$2" != --liblog ]; }; then
+  echo "usage: $0 armhf|arm64 [--liblog]" >&2
+  exit 2
+fi
+arch="$1"
+case "$arch" in
+  armhf) triple=arm-linux-gnueabihf qemu=qemu-arm elf_class=ELF32 machine='ARM' ;;
+  arm64) triple=aarch64-linux-gnu qemu=qemu-aarch64 elf_class=ELF64 machine='AArch64' ;;
+  *) echo "$0: unknown architecture '$arch' (armhf or arm64)" >&2; exit 2 ;;
+esac
+preset="$arch"
+extra_packages=()
+if [ $# -eq 2 ]; then
+  preset="$arch-liblog"
+  extra_packages=(android-liblog-dev)
+fi
+build="$root/build/$preset"
+
+"$root/scripts/install-deps-cross.sh" "$arch" "${extra_packages[@]}"
+
+# Presets are read from the current directory.
+cd "$root"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$jobs"
+
+# A host build that slipped through would pass the tests but prove nothing.
+mapfile -t test_programs < <(find "$build/tests" -maxdepth 1 -type f -executable)
+for binary in "$build/common/libvelto_common.so" "$build/examples/velto_demo" "${test_programs[@]}"; do
+  header="$("$triple-readelf" -h "$binary")"
+  if ! grep -q "Class: *$elf_class\$" <<<"$header" || ! grep -q "Machine: *$machine\$" <<<"$header"; then
+    echo "$binary is not a $elf_class $machine binary" >&2
+    exit 1
+  fi
+done
+# Likewise a build that kept the stand-in log would not test the real one.
+if [ ${#extra_packages[@]} -gt 0 ] &&
+   ! "$triple-readelf" -d "$build/common/libvelto_common.so" | grep -q 'NEEDED.*\[liblog\.so'; then
+  echo "$build/common/libvelto_common.so does not link liblog" >&2
+  exit 1
+fi
+
+ctest --preset "$preset" -j "$jobs" --no-tests=error
+
+# The demo links the shared library as a user's program does; run it the way
+# the toolchain file runs the tests, on its built-in sample and on a file
+# with malformed UTF-8 (a byte that starts no sequence, a cut sequence, an
+# encoded surrogate).
+emulator=("$qemu" -L "/usr/$triple" -E "LD_LIBRARY_PATH=/usr/$triple/lib")
+"${emulator[@]}" "$build/examples/velto_demo"
+malformed="$(mktemp)"
+trap 'rm -f "$malformed"' EXIT
+printf 'caf\xc3\xa9 \xff\xc3 \xed\xa0\x80 \xf0\x9f\x98\x80 end\n' >"$malformed"
+"${emulator[@]}" "$build/examples/velto_demo" "$malformed"
+
+# ARM brings its own runtime helpers; none of them may leak from the library.
+"$root/scripts/check-exports.sh" "$build/common/libvelto_common.so"
+echo "$preset: configured, built and tested in $((SECONDS - start)) s"
