@@ -124,12 +124,23 @@ for program in build/consumer/velto_consumer build/velto_consumer; do
   check_links_installed_library "$source_copy/$program"
 done
 
+# The JDK, for the JNI bridge's <jni.h> and the JNI example below.
+javac_path="$(command -v javac || true)"
+jdk=
+if [ -n "$javac_path" ]; then jdk="$(dirname "$(dirname "$(readlink -f "$javac_path")")")"; fi
+
 # Version.h holds only macros, which any language level may test.
 step "the public headers below C++17: one clear error"
 for header in $(grep -vx 'velto/common/Version.h' <<<"$installed_headers"); do
-  c++ -std=c++17 -fsyntax-only -x c++ -I"$prefix/include" - <<<"#include <$header>" ||
+  include_flags=(-I"$prefix/include")
+  if [ "$header" = velto/common/Jni.h ]; then
+    # It needs the user's <jni.h>; without a JDK there is nothing to check.
+    [ -n "$jdk" ] || continue
+    include_flags+=(-I"$jdk/include" -I"$jdk/include/linux")
+  fi
+  c++ -std=c++17 -fsyntax-only -x c++ "${include_flags[@]}" - <<<"#include <$header>" ||
     fail "$header does not compile as C++17"
-  if errors="$(c++ -std=c++14 -fsyntax-only -x c++ -I"$prefix/include" - 2>&1 <<<"#include <$header>")"; then
+  if errors="$(c++ -std=c++14 -fsyntax-only -x c++ "${include_flags[@]}" - 2>&1 <<<"#include <$header>")"; then
     fail "$header compiles as C++14"
   fi
   first_error="$(grep -m1 'error' <<<"$errors" || true)"
@@ -153,10 +164,8 @@ cmake --build "$work/consumer-subdirectory" -j "$jobs"
 
 # The header-only JNI bridge from the install: the example's JNI library
 # built through pkg-config, loaded by its Java class.
-javac_path="$(command -v javac || true)"
-if [ -n "$javac_path" ]; then
+if [ -n "$jdk" ]; then
   step "JNI example against the installed <velto/common/Jni.h>"
-  jdk="$(dirname "$(dirname "$(readlink -f "$javac_path")")")"
   mkdir -p "$work/consumer-jni"
   # shellcheck disable=SC2046  # pkg-config's flags are meant to split.
   g++ -std=c++17 -Wall -Wextra -shared -fPIC -o "$work/consumer-jni/libvelto_jni_example.so" \
