@@ -23,7 +23,8 @@ namespace velto {
 // point (a high surrogate without its low half, a low surrogate reached
 // backwards at index 0) answers 0 and writes one ERROR line to the log.
 // Making an iterator copies the text; steps and queries take constant time
-// and allocate nothing (except a failed decode, which logs the whole text).
+// and allocate nothing (except a failed decode, whose line quotes the text's
+// UTF-8 form, cut after its first 256 units and marked "... (N units)").
 // A plain value: copies copy the text; a moved-from iterator is empty.
 class VELTO_EXPORT vStringIterator {
  public:

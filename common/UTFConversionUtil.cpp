@@ -44,6 +44,7 @@ constexpr uint32_t TrailingUnitFor(uint32_t continuations) {
 
 uint32_t UTFConversionUtil::convertOffsetFromUTF32toUTF16(const unsigned int* utf32,
                                                           uint32_t offset) {
+  if (utf32 == nullptr) return 0;  // the empty text
   uint32_t units = 0;
   for (uint32_t i = 0; i < offset; ++i) units += internal::IsSupplementary(utf32[i]) ? 2u : 1u;
   return units;
@@ -51,6 +52,7 @@ uint32_t UTFConversionUtil::convertOffsetFromUTF32toUTF16(const unsigned int* ut
 
 uint32_t UTFConversionUtil::convertOffsetFromUTF16toUTF32(const unsigned short* utf16,
                                                           uint32_t offset) {
+  if (utf16 == nullptr) return 0;  // the empty text
   uint32_t codePoints = 0;
   for (uint32_t i = 0; i < offset; ++i) {
     if (!internal::IsLowSurrogate(utf16[i])) ++codePoints;
@@ -60,12 +62,14 @@ uint32_t UTFConversionUtil::convertOffsetFromUTF16toUTF32(const unsigned short* 
 
 uint32_t UTFConversionUtil::convertOffsetFromUTF16toUTF8(const unsigned short* utf16,
                                                          uint32_t offset) {
+  if (utf16 == nullptr) return 0;  // the empty text
   uint32_t bytes = 0;
   for (uint32_t i = 0; i < offset; ++i) bytes += Utf8BytesOfUnit(utf16[i]);
   return bytes;
 }
 
 uint32_t UTFConversionUtil::convertOffsetFromUTF8toUTF16(const char* utf8, uint32_t offset) {
+  if (utf8 == nullptr) return 0;  // the empty text
   uint32_t units = 0;
   uint32_t continuations = 0;
   for (uint32_t i = 0; i < offset; ++i) {
