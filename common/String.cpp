@@ -165,7 +165,7 @@ bool CanGrow(std::size_t units, std::size_t extra) {
 }  // namespace
 
 vString::vString(const char* utf8, uint32_t length) {
-  utf8 = TextOrEmpty(utf8);
+  if (utf8 == nullptr) return;  // the empty text, whatever its length says
   std::size_t bytes = length;
   if (length == npos) {
     bytes = std::strlen(utf8);
@@ -186,7 +186,7 @@ vString::vString(const char* utf8, uint32_t length) {
 }
 
 vString::vString(const unsigned short* utf16, uint32_t length) {
-  utf16 = TextOrEmpty(utf16);
+  if (utf16 == nullptr) return;
   const std::size_t units = length == npos ? platform::c16len(utf16) : length;
   if (!FitsInValue(units)) {
     ReportTooLong(units, TooLongOutcome::kLeftEmpty);
@@ -198,7 +198,7 @@ vString::vString(const unsigned short* utf16, uint32_t length) {
 vString::vString(const unsigned int* utf32, uint32_t length) {
   // Measured first, so that the units are written once into storage of
   // exactly their size, and an invalid value leaves nothing behind.
-  utf32 = TextOrEmpty(utf32);
+  if (utf32 == nullptr) return;
   const Utf32Extent extent = MeasureUtf32(utf32, length);
   if (extent.invalid != 0) {
     platform::AndroidLogPrint(platform::ANDROID_LOG_ERROR, "common/String (80) ",

@@ -557,7 +557,6 @@ void EncodeUnits(const char16* src, std::size_t length, char* dst, std::size_t s
         unit = src[in];
       } while (unit >= 0x800u && !IsSurrogate(unit));
     } else {
-      bool paired = false;
       while (length - in >= 2 && IsLeadSurrogate(src[in]) && IsTrailSurrogate(src[in + 1])) {
         const uint32_t value = (static_cast<uint32_t>(src[in]) << 10) + src[in + 1] -
                                ((0xD800u << 10) + 0xDC00u - 0x10000u);
@@ -567,9 +566,11 @@ void EncodeUnits(const char16* src, std::size_t length, char* dst, std::size_t s
         dst[out + 3] = static_cast<char>(0x80u | (value & 0x3Fu));
         out += 4;
         in += 2;
-        paired = true;
       }
-      if (!paired) {
+      // Unpaired surrogates, as many as stand together: a run of them must
+      // not go back to the block step for every unit.
+      while (in < length && IsSurrogate(src[in]) &&
+             !(length - in >= 2 && IsLeadSurrogate(src[in]) && IsTrailSurrogate(src[in + 1]))) {
         dst[out] = '\xEF';
         dst[out + 1] = '\xBF';
         dst[out + 2] = '\xBD';
