@@ -113,14 +113,14 @@ TEST(Large, TextMeasuredPast32BitsIsTooLong) {
   SKIP_ON_32_BITS();
   {
     // 4,500,000,000 bytes of UTF-8 by their zero: not 68,344,235 units.
-    std::string utf8(4500000000u, 'a');
+    std::string utf8(static_cast<std::size_t>(4500000000u), 'a');
     LogCapture log;
     EXPECT_TRUE(vString(utf8.c_str(), npos).isEmpty());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].message, TooLong(4500000000u, "empty"));
   }
   {
-    std::vector<unsigned short> utf16(k2To32 + 2, 'a');
+    std::vector<unsigned short> utf16(static_cast<std::size_t>(k2To32 + 2), 'a');
     utf16.back() = 0;
     LogCapture log;
     EXPECT_TRUE(vString(utf16.data(), npos).isEmpty());
