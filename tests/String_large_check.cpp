@@ -13,6 +13,7 @@
 
 #include "LogCapture.h"
 #include "common/String.h"
+#include "common/UTFConversionUtil.h"
 
 namespace velto {
 namespace {
@@ -137,6 +138,23 @@ TEST(Large, Utf32ThatEncodesPast32BitsIsTooLong) {
   EXPECT_TRUE(vString(utf32.data(), static_cast<uint32_t>(utf32.size())).isEmpty());
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].message, TooLong(k2To32, "empty"));
+  // The offset of the same text's end in UTF-16 units does not fit either.
+  const uint32_t values = static_cast<uint32_t>(utf32.size());
+  EXPECT_EQ(UTFConversionUtil::convertOffsetFromUTF32toUTF16(utf32.data(), values), npos);
+  EXPECT_EQ(UTFConversionUtil::convertOffsetFromUTF32toUTF16(utf32.data(), values - 1),
+            npos - 1u);
+}
+
+TEST(Large, Utf8OffsetsPast32BitsAreNotWrapped) {
+  SKIP_ON_32_BITS();
+  // 2^31 CJK units take three bytes each: 6 GiB of UTF-8.
+  const std::vector<unsigned short> utf16(std::size_t{1} << 31, 0x4E2D);
+  const uint32_t units = static_cast<uint32_t>(utf16.size());
+  EXPECT_EQ(UTFConversionUtil::convertOffsetFromUTF16toUTF8(utf16.data(), units), npos);
+  EXPECT_EQ(UTFConversionUtil::convertOffsetFromUTF16toUTF8(utf16.data(), 1431655765u),
+            4294967295u);  // the last count that fits
+  EXPECT_EQ(UTFConversionUtil::convertOffsetFromUTF16toUTF8(utf16.data(), 1431655764u),
+            4294967292u);
 }
 
 }  // namespace
