@@ -1,60 +1,27 @@
 // What a value holds after construction: storage of about its length, per
-// script, measured by the bytes this program's operator new hands out and
-// gets back; and a 400 MiB CJK text converting (on 32-bit ARM the bound of
-// one unit per byte would not even fit the string's maximum size at 512 MiB).
+// script, measured as the usable size of the heap block that holds its units;
+// and a 400 MiB CJK text converting (on 32-bit ARM the bound of one unit per
+// byte would not even fit the string's maximum size at 512 MiB).
 #include <gtest/gtest.h>
+#include <malloc.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "common/String.h"
 
-namespace {
-
-// The bytes now allocated through operator new, each block's size kept in
-// front of it.
-std::atomic<std::size_t> g_liveBytes{0};
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-
-void* Allocate(std::size_t bytes) {
-  void* block = std::malloc(bytes + kHeader);
-  if (block == nullptr) throw std::bad_alloc();
-  *static_cast<std::size_t*>(block) = bytes;
-  g_liveBytes += bytes;
-  return static_cast<char*>(block) + kHeader;
-}
-
-void Release(void* pointer) noexcept {
-  if (pointer == nullptr) return;
-  void* block = static_cast<char*>(pointer) - kHeader;
-  g_liveBytes -= *static_cast<std::size_t*>(block);
-  std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t bytes) { return Allocate(bytes); }
-void* operator new[](std::size_t bytes) { return Allocate(bytes); }
-void operator delete(void* pointer) noexcept { Release(pointer); }
-void operator delete[](void* pointer) noexcept { Release(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { Release(pointer); }
-void operator delete[](void* pointer, std::size_t) noexcept { Release(pointer); }
-
 namespace velto {
 namespace {
 
-// The bytes that `make` leaves allocated: what the value it returns holds.
-template <typename Make>
-std::size_t HeldBy(Make make, vString* value) {
-  const std::size_t before = g_liveBytes.load();
-  *value = make();
-  return g_liveBytes.load() - before;
+// The bytes of the heap block that holds the units of `value`, which must be
+// too long for the string's inline buffer. The allocator's own figure: under
+// AddressSanitizer and valgrind the size asked for, with glibc that rounded
+// up to its granule (a page for large blocks).
+std::size_t HeldBy(const vString& value) {
+  return malloc_usable_size(const_cast<unsigned short*>(value.data()));
 }
 
 // `bytes` bytes of UTF-8 made of repetitions of `sample`, cut to whole
@@ -71,10 +38,16 @@ std::string Repeated(const std::string& sample, std::size_t bytes) {
 }
 
 // The storage of a value of `units` units with nothing to spare: the units
-// and the terminating zero. Allocators round blocks up a little; more than
-// this slack would be the worst-case bound left behind.
+// and the terminating zero.
 std::size_t Exact(std::size_t units) { return (units + 1) * sizeof(unsigned short); }
-constexpr std::size_t kSlackBytes = 32;
+
+// At most the exact storage and the allocator's rounding (a granule for small
+// blocks, a page for large ones). The bound of one unit per byte that this
+// replaces held up to three times the exact storage.
+std::size_t Allowed(std::size_t units) { return Exact(units) + 64 + Exact(units) / 128; }
+
+// Values shorter than this may live in the string's inline buffer.
+constexpr uint32_t kHeapUnits = 32;
 
 struct Script {
   const char* name;
@@ -98,17 +71,17 @@ TEST(Memory, AValueFromUtf8HoldsItsLengthPerScript) {
     for (const std::size_t bytes : {std::size_t{100}, std::size_t{3000}, std::size_t{1} << 20}) {
       SCOPED_TRACE(std::string(script.name) + ", " + std::to_string(bytes) + " bytes");
       const std::string text = Repeated(script.sample, bytes);
-      vString value;
-      const std::size_t held = HeldBy(
-          [&] { return vString(text.data(), static_cast<uint32_t>(text.size())); }, &value);
+      const vString value(text.data(), static_cast<uint32_t>(text.size()));
       const std::size_t units = value.length();
+      ASSERT_GE(units, kHeapUnits);
+      const std::size_t held = HeldBy(value);
       if (script.unitsPerByte != 0) {
         EXPECT_EQ(units, static_cast<std::size_t>(static_cast<double>(text.size()) * script.unitsPerByte + 0.5));
       }
-      EXPECT_LE(held, Exact(units) + kSlackBytes) << units << " units";
-      // The figures, for the record: bytes held against bytes of text.
-      std::printf("%-14s %8zu bytes of UTF-8: %8zu units, %8zu bytes held\n", script.name,
-                  text.size(), units, held);
+      EXPECT_LE(held, Allowed(units)) << units << " units";
+      // The figures, for the record: the storage needed and the block held.
+      std::printf("%-14s %8zu bytes of UTF-8: %8zu units, %8zu bytes needed, %8zu held\n",
+                  script.name, text.size(), units, Exact(units), held);
     }
   }
 }
@@ -119,10 +92,9 @@ TEST(Memory, IllFormedUtf8IsTrimmedToItsLength) {
   const std::string samples[] = {Repeated("\x80\xBF", 3000), Repeated("\xF0\x9F" "a", 3000),
                                  Repeated("\xF4\x90\x80\x80", 3000)};
   for (const std::string& text : samples) {
-    vString value;
-    const std::size_t held = HeldBy(
-        [&] { return vString(text.data(), static_cast<uint32_t>(text.size())); }, &value);
-    EXPECT_LE(held, Exact(value.length()) + kSlackBytes) << value.length() << " units";
+    const vString value(text.data(), static_cast<uint32_t>(text.size()));
+    ASSERT_GE(value.length(), kHeapUnits);
+    EXPECT_LE(HeldBy(value), Allowed(value.length())) << value.length() << " units";
   }
 }
 
@@ -148,22 +120,19 @@ TEST(Memory, EveryOtherConstructionHoldsItsLength) {
                        const vString& h) { return h + h; }},
   };
   for (const Case& c : cases) {
-    vString value;
-    const std::size_t held = HeldBy([&] { return c.make(units, values, half); }, &value);
-    EXPECT_LE(held, Exact(value.length()) + kSlackBytes) << c.name;
-    EXPECT_GE(value.length(), 3000u) << c.name;
+    const vString value = c.make(units, values, half);
+    ASSERT_GE(value.length(), 3000u) << c.name;
+    EXPECT_LE(HeldBy(value), Allowed(value.length())) << c.name;
   }
 }
 
 TEST(Memory, A400MiBCjkTextConverts) {
   constexpr std::size_t kBytes = std::size_t{400} << 20;  // 139,810,133 ideographs and a bit
   std::string text = Repeated("\xE4\xB8\xAD", kBytes);  // 中
-  vString value;
-  const std::size_t held = HeldBy(
-      [&] { return vString(text.data(), static_cast<uint32_t>(text.size())); }, &value);
+  const vString value(text.data(), static_cast<uint32_t>(text.size()));
   const std::size_t units = text.size() / 3;
   ASSERT_EQ(value.length(), units);
-  EXPECT_LE(held, Exact(units) + kSlackBytes);
+  EXPECT_LE(HeldBy(value), Allowed(units));
   EXPECT_EQ(value[0], 0x4E2D);
   EXPECT_EQ(value[static_cast<uint32_t>(units - 1)], 0x4E2D);
   EXPECT_EQ(value.count(uint32_t{0x4E2D}), units);
