@@ -196,9 +196,10 @@ vString::vString(const unsigned short* utf16, uint32_t length) {
 }
 
 vString::vString(const unsigned int* utf32, uint32_t length) {
-  // Measured first, so that the units are written once into storage of
-  // exactly their size, and an invalid value leaves nothing behind.
   if (utf32 == nullptr) return;
+  // Measured first, so that the units are written once into storage of
+  // exactly their size, and an invalid value or too many units leave
+  // nothing behind.
   const Utf32Extent extent = MeasureUtf32(utf32, length);
   if (extent.invalid != 0) {
     platform::AndroidLogPrint(platform::ANDROID_LOG_ERROR, "common/String (80) ",

@@ -110,7 +110,9 @@ struct Sse2Bytes {
   // four-byte leads those from -16 (0xF0) to -1.
   static std::size_t Estimate(const uint8_t* src, std::size_t length) {
     constexpr std::size_t kStep = 64;
-    constexpr std::size_t kStepsPerSum = 60;  // each adds at most 4 per lane
+    // A step adds at most 8 to a lane (four vectors, a four-byte lead
+    // counting twice), so 31 steps stay within its 8 bits.
+    constexpr std::size_t kStepsPerSum = 31;
     const __m128i zero = _mm_setzero_si128();
     const __m128i lastContinuation = _mm_set1_epi8(-65);
     const __m128i beforeFourByteLeads = _mm_set1_epi8(-17);
@@ -600,18 +602,30 @@ std::string UTF16ToUTF8Portable(const string16& utf16) {
   return Utf16ToUtf8With<PortableUnits>(utf16);
 }
 
+std::size_t UTF16LengthOfUTF8Portable(const char* src, std::size_t length) {
+  return PortableBytes::Estimate(reinterpret_cast<const uint8_t*>(src), length);
+}
+
 #if VELTO_UTF_SSE2
 bool UTF8ToUTF16(const char* src, std::size_t length, string16* output) {
   return Utf8ToUtf16With<Sse2Bytes>(src, length, output);
 }
 
 std::string UTF16ToUTF8(const string16& utf16) { return Utf16ToUtf8With<Sse2Units>(utf16); }
+
+std::size_t UTF16LengthOfUTF8(const char* src, std::size_t length) {
+  return Sse2Bytes::Estimate(reinterpret_cast<const uint8_t*>(src), length);
+}
 #else
 bool UTF8ToUTF16(const char* src, std::size_t length, string16* output) {
   return UTF8ToUTF16Portable(src, length, output);
 }
 
 std::string UTF16ToUTF8(const string16& utf16) { return UTF16ToUTF8Portable(utf16); }
+
+std::size_t UTF16LengthOfUTF8(const char* src, std::size_t length) {
+  return UTF16LengthOfUTF8Portable(src, length);
+}
 #endif
 
 }  // namespace platform
