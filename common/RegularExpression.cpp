@@ -10,6 +10,7 @@
 
 #include "../platform/android_log.h"
 #include "../platform/check_log.h"
+#include "LogQuote.h"
 #include "RegexCheck.h"
 #include "UTFConversionUtil.h"
 #include "Utf16.h"
@@ -93,7 +94,8 @@ URegularExpression* Open(const PreparedPattern& pattern, UErrorCode* status) {
 void LogInvalidPattern(const vString& pattern, UErrorCode status) {
   // The priority names live in velto::platform here and globally on Android.
   using namespace platform;
-  const std::string utf8 = pattern.toUTF8();
+  // Quoted up to a fixed cut, so that a huge pattern writes a short line.
+  const std::string utf8 = internal::QuoteForLog(pattern);
   AndroidLogPrint(ANDROID_LOG_ERROR, kCreateTag,
                   "Invalid pattern passed for creating regex:'%s' \tError Code:%s", utf8.c_str(),
                   u_errorName(status));

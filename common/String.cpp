@@ -2,6 +2,7 @@
 // points, trimming and case mapping.
 #include "String.h"
 
+#include <atomic>
 #include <cstring>
 #include <ostream>
 #include <utility>
@@ -17,22 +18,50 @@
 #include "../platform/string_util.h"
 #include "../platform/utf_convert.h"
 #include "Utf16.h"
+#include "ValueLimit.h"
 
 namespace velto {
 
 using platform::string16;
+using internal::FitsInValue;
+using internal::ReportTooLong;
+using internal::TextOrEmpty;
+using internal::TooLongOutcome;
+
+namespace internal {
 
 namespace {
+// Always at most kMaxValueUnits, so 32 bits hold it.
+std::atomic<uint32_t> g_maxValueUnits{static_cast<uint32_t>(kMaxValueUnits)};
+}  // namespace
 
-// Number of bytes before the first zero byte.
-uint32_t Utf8Length(const char* utf8) { return static_cast<uint32_t>(std::strlen(utf8)); }
+uint64_t MaxValueUnits() noexcept { return g_maxValueUnits.load(std::memory_order_relaxed); }
+
+void ReportTooLong(uint64_t units, TooLongOutcome outcome) {
+  platform::AndroidLogPrint(
+      platform::ANDROID_LOG_ERROR, "common/String (41) ",
+      "Text too long for a string: %llu code units, at most %llu; the string is left %s",
+      static_cast<unsigned long long>(units), static_cast<unsigned long long>(MaxValueUnits()),
+      outcome == TooLongOutcome::kLeftEmpty ? "empty" : "unchanged");
+}
+
+namespace testing {
+void SetMaxValueUnits(uint64_t units) noexcept {
+  const uint64_t limit = units == 0 || units > kMaxValueUnits ? kMaxValueUnits : units;
+  g_maxValueUnits.store(static_cast<uint32_t>(limit), std::memory_order_relaxed);
+}
+}  // namespace testing
+
+}  // namespace internal
+
+namespace {
 
 // The values of `utf32` before `length` and before a zero one, and the
 // UTF-16 units they take; `invalid` is the first value that is no scalar
 // value (the count stops there), 0 when all are.
 struct Utf32Extent {
   uint32_t values;
-  std::size_t units;
+  uint64_t units;  // twice the values at most, so beyond 32 bits
   uint32_t invalid;
 };
 
@@ -124,25 +153,53 @@ void MapAsciiRange(string16* units, unsigned short from, unsigned short to, int 
 
 constexpr int kAsciiCaseDistance = 'a' - 'A';
 
+// Whether a value of `units` units may take `extra` more; one log line when
+// it may not, and the value is then to be left as it is.
+bool CanGrow(std::size_t units, std::size_t extra) {
+  const uint64_t total = internal::SumOfUnits(units, extra);
+  if (FitsInValue(total)) return true;
+  ReportTooLong(total, TooLongOutcome::kLeftUnchanged);
+  return false;
+}
+
 }  // namespace
 
 vString::vString(const char* utf8, uint32_t length) {
-  if (length == npos) length = Utf8Length(utf8);
-  // Ill-formed input is substituted, never reported: the result is the text.
-  platform::UTF8ToUTF16(utf8, length, &units_);
-}
-
-vString::vString(const unsigned short* utf16, uint32_t length) {
+  if (utf8 == nullptr) return;  // the empty text, whatever its length says
+  std::size_t bytes = length;
   if (length == npos) {
-    units_.append(utf16, platform::c16len(utf16));
-  } else {
-    units_.append(utf16, length);
+    bytes = std::strlen(utf8);
+    if (internal::LongerThan32Bits(bytes)) {
+      ReportTooLong(bytes, TooLongOutcome::kLeftEmpty);
+      return;
+    }
+  }
+  // Ill-formed input is substituted, never reported: the result is the text.
+  platform::UTF8ToUTF16(utf8, bytes, &units_);
+  // No byte gives more than one unit, so only the limit a test lowered, or
+  // 2^32 - 1 bytes of ASCII, ends here.
+  if (!FitsInValue(units_.size())) {
+    const std::size_t units = units_.size();
+    string16().swap(units_);
+    ReportTooLong(units, TooLongOutcome::kLeftEmpty);
   }
 }
 
+vString::vString(const unsigned short* utf16, uint32_t length) {
+  if (utf16 == nullptr) return;
+  const std::size_t units = length == npos ? platform::c16len(utf16) : length;
+  if (!FitsInValue(units)) {
+    ReportTooLong(units, TooLongOutcome::kLeftEmpty);
+    return;
+  }
+  units_.append(utf16, units);
+}
+
 vString::vString(const unsigned int* utf32, uint32_t length) {
+  if (utf32 == nullptr) return;
   // Measured first, so that the units are written once into storage of
-  // exactly their size, and an invalid value leaves nothing behind.
+  // exactly their size, and an invalid value or too many units leave
+  // nothing behind.
   const Utf32Extent extent = MeasureUtf32(utf32, length);
   if (extent.invalid != 0) {
     platform::AndroidLogPrint(platform::ANDROID_LOG_ERROR, "common/String (80) ",
@@ -152,7 +209,11 @@ vString::vString(const unsigned int* utf32, uint32_t length) {
     return;
   }
   if (extent.units == 0) return;
-  units_.resize(extent.units);
+  if (!FitsInValue(extent.units)) {
+    ReportTooLong(extent.units, TooLongOutcome::kLeftEmpty);
+    return;
+  }
+  units_.resize(static_cast<std::size_t>(extent.units));
   unsigned short* out = &units_[0];
   uint32_t i = 0;
   for (; extent.values - i >= kUtf32Block; i += kUtf32Block) {
@@ -174,6 +235,10 @@ vString::vString(const unsigned int* utf32, uint32_t length) {
 }
 
 vString::vString(std::u16string_view utf16) {
+  if (!FitsInValue(utf16.size())) {
+    ReportTooLong(utf16.size(), TooLongOutcome::kLeftEmpty);
+    return;
+  }
   units_.resize(utf16.size());
   for (std::size_t i = 0; i < utf16.size(); ++i) units_[i] = utf16[i];
 }
@@ -197,6 +262,7 @@ bool vString::operator==(const vString& other) const {
 }
 
 bool vString::operator==(const unsigned short* utf16) const {
+  utf16 = TextOrEmpty(utf16);
   return platform::c16len(utf16) == units_.size() &&
          platform::c16memcmp(units_.data(), utf16, units_.size()) == 0;
 }
@@ -214,16 +280,20 @@ bool vString::operator==(const uint32_t& codePoint) const {
 
 vString& vString::append(const vString& other) {
   // basic_string::append copes with appending a string to itself.
-  units_.append(other.units_);
+  if (CanGrow(units_.size(), other.units_.size())) units_.append(other.units_);
   return *this;
 }
 
 vString& vString::append(const unsigned short* utf16) {
-  units_.append(utf16, platform::c16len(utf16));
+  utf16 = TextOrEmpty(utf16);
+  const std::size_t extra = platform::c16len(utf16);
+  if (CanGrow(units_.size(), extra)) units_.append(utf16, extra);
   return *this;
 }
 
+// Past the limit, as with append(): the left operand, unchanged.
 vString vString::operator+(const vString& other) const {
+  if (!CanGrow(units_.size(), other.units_.size())) return *this;
   string16 sum;
   sum.reserve(units_.size() + other.units_.size());
   sum.append(units_).append(other.units_);
@@ -231,7 +301,9 @@ vString vString::operator+(const vString& other) const {
 }
 
 vString vString::operator+(const unsigned short* utf16) const {
+  utf16 = TextOrEmpty(utf16);
   const std::size_t extra = platform::c16len(utf16);
+  if (!CanGrow(units_.size(), extra)) return *this;
   string16 sum;
   sum.reserve(units_.size() + extra);
   sum.append(units_).append(utf16, extra);
@@ -254,6 +326,8 @@ vString vString::right(uint32_t count) const {
 }
 
 bool vString::char32At(uint32_t* position, uint32_t* codePoint) const {
+  // Without a position there is nothing to decode and nowhere to answer.
+  if (position == nullptr) return false;
   const uint32_t i = *position;
   const uint32_t n = length();
   if (i >= n) {
@@ -262,11 +336,11 @@ bool vString::char32At(uint32_t* position, uint32_t* codePoint) const {
   }
   const uint32_t unit = units_[i];
   if (!internal::IsSurrogate(unit)) {
-    *codePoint = unit;
+    if (codePoint != nullptr) *codePoint = unit;
     return true;
   }
   if (internal::IsHighSurrogate(unit) && i + 1 < n && internal::IsLowSurrogate(units_[i + 1])) {
-    *codePoint = internal::CombineSurrogates(unit, units_[i + 1]);
+    if (codePoint != nullptr) *codePoint = internal::CombineSurrogates(unit, units_[i + 1]);
     *position = i + 1;
     return true;
   }
@@ -275,6 +349,7 @@ bool vString::char32At(uint32_t* position, uint32_t* codePoint) const {
 }
 
 bool vString::has2CodePointUTF16Character(const unsigned short* utf16) const {
+  utf16 = TextOrEmpty(utf16);
   for (; *utf16 != 0; ++utf16) {
     if (internal::IsSurrogate(*utf16)) return true;
   }
@@ -319,6 +394,8 @@ std::ostream& operator<<(std::ostream& out, const vString& value) {
   return out << value.toUTF8();
 }
 
-void PrintTo(const vString& value, std::ostream* out) { *out << '"' << value.toUTF8() << '"'; }
+void PrintTo(const vString& value, std::ostream* out) {
+  if (out != nullptr) *out << '"' << value.toUTF8() << '"';
+}
 
 }  // namespace velto

@@ -9,8 +9,10 @@
 // counted from 0. npos (0xFFFFFFFF) means "not found" as a result, "to the
 // end" as a count, and "up to the terminating zero" as a constructor length.
 // Text need not be well-formed UTF-16: unpaired surrogates and zero units are
-// held and copied like any other unit. The library never throws; failures are
-// answered with false, npos, an empty value or 0.
+// held and copied like any other unit. The library's own code never throws;
+// failures are answered with false, npos, an empty value or 0. Only the
+// standard containers it uses may throw, when memory runs out:
+// std::bad_alloc, or std::length_error for a size beyond their maximum.
 #ifndef VELTO_COMMON_STRING_H_
 #define VELTO_COMMON_STRING_H_
 
@@ -31,6 +33,20 @@ class vStringIterator;
 
 // A UTF-16 text value: one standard string of 16-bit code units, copied
 // deeply, with code-point-aware search, splitting, comparison and numbers.
+//
+// Size: a value holds at most npos - 1 (4,294,967,294) units, so that every
+// length and position fits in 32 bits and npos keeps its meanings. A
+// constructor whose text would be longer gives an empty value, and append(),
+// operator+= and operator+ whose result would be longer leave the value as
+// it was (operator+ answers its left operand); each writes one ERROR line to
+// the log. A text measured by its terminating zero that is longer than
+// 2^32 - 1 elements counts as too long even where its units would fit. On
+// 32-bit machines memory runs out first.
+//
+// Null texts: every member that takes a text pointer reads a null pointer as
+// the empty text (a length 0, found nowhere, an empty value), whatever length
+// comes with it; an output pointer may be null, and nothing is then written
+// through it.
 class VELTO_EXPORT vString {
  public:
   // No position; as a count, everything to the end; as a constructor length,
@@ -44,7 +60,9 @@ class VELTO_EXPORT vString {
 
   // Converts `length` bytes of UTF-8 at `utf8` (npos: up to the first zero
   // byte). With an explicit length, zero bytes inside it are kept. Each
-  // maximal ill-formed subsequence becomes U+FFFD; nothing is reported.
+  // maximal ill-formed subsequence becomes U+FFFD; nothing is reported. The
+  // text is measured before it is converted, so the value's storage is about
+  // its length, not one unit per byte.
   explicit vString(const char* utf8, uint32_t length = npos);
 
   // Copies `length` UTF-16 units at `utf16` (npos: up to the first zero
@@ -97,7 +115,7 @@ class VELTO_EXPORT vString {
   // The code unit at `position`, which must be below length().
   unsigned short operator[](uint32_t position) const { return units_[position]; }
 
-  // The number of code units.
+  // The number of code units. Exact: no value holds more than npos - 1.
   uint32_t length() const noexcept { return static_cast<uint32_t>(units_.size()); }
 
   // The units, not NUL-terminated in general; valid until the value changes.
@@ -172,7 +190,8 @@ class VELTO_EXPORT vString {
   // further for a surrogate pair) and returns true. A low surrogate, or a
   // high surrogate not followed by a low one, fails: `*position` becomes npos
   // and `*codePoint` is left alone. A position at or past the length fails
-  // the same way, without reading.
+  // the same way, without reading. A null `position` fails without reading;
+  // a null `codePoint` only receives nothing.
   bool char32At(uint32_t* position, uint32_t* codePoint) const;
 
   // True when the NUL-terminated array `utf16` holds a surrogate unit (high
@@ -398,7 +417,8 @@ VELTO_EXPORT bool operator<(const vString& a, const vString& b) noexcept;
 // Writes the UTF-8 form.
 VELTO_EXPORT std::ostream& operator<<(std::ostream& out, const vString& value);
 
-// Prints the UTF-8 form in quotes, for test failure messages.
+// Prints the UTF-8 form in quotes, for test failure messages; a null `out`
+// receives nothing.
 VELTO_EXPORT void PrintTo(const vString& value, std::ostream* out);
 
 }  // namespace velto

@@ -7,6 +7,7 @@
 
 #include "../platform/android_log.h"
 #include "CodePointCursor.h"
+#include "LogQuote.h"
 
 namespace velto {
 
@@ -18,7 +19,9 @@ constexpr char kBackwardTag[] = "common/StringIterator (85) ";
 void ReportUndecodable(const char* tag, uint32_t position, const vString& text) {
   // The priority names live in velto::platform here and globally on Android.
   using namespace platform;
-  const std::string utf8 = text.toUTF8();
+  // Quoted up to a fixed cut: a text of n lone surrogates writes n lines,
+  // which must not grow with n each.
+  const std::string utf8 = internal::QuoteForLog(text);
   AndroidLogPrint(ANDROID_LOG_ERROR, tag, "This should never happen. Index:%d \tString:%s",
                   static_cast<int>(position), utf8.c_str());
 }

@@ -18,12 +18,15 @@ namespace velto {
 
 // A cursor between the code units of a copy of a text: position 0 is before
 // the first unit, the length after the last. Positions count UTF-16 code
-// units. No operation throws or has a precondition: at either end the steps
-// answer 0 and change nothing, and a unit that cannot be decoded as a code
-// point (a high surrogate without its low half, a low surrogate reached
-// backwards at index 0) answers 0 and writes one ERROR line to the log.
+// units. No step or query throws or has a precondition (making or copying
+// an iterator copies the text, where the standard string may throw
+// std::bad_alloc when memory runs out): at either end the steps answer 0
+// and change nothing, and a unit that cannot be decoded as a code point (a
+// high surrogate without its low half, a low surrogate reached backwards at
+// index 0) answers 0 and writes one ERROR line to the log.
 // Making an iterator copies the text; steps and queries take constant time
-// and allocate nothing (except a failed decode, which logs the whole text).
+// and allocate nothing (except a failed decode, whose line quotes the text's
+// UTF-8 form, cut after its first 256 units and marked "... (N units)").
 // A plain value: copies copy the text; a moved-from iterator is empty.
 class VELTO_EXPORT vStringIterator {
  public:

@@ -5,6 +5,7 @@
 #include "../platform/lower_case_table.h"
 #include "../platform/string_util.h"
 #include "Utf16.h"
+#include "ValueLimit.h"
 
 namespace velto {
 
@@ -56,7 +57,11 @@ bool vString::equals(const vString& other, bool caseSensitive) const {
 
 bool vString::equals(const unsigned short* other, bool caseSensitive) const {
   if (caseSensitive) return *this == other;
-  return equals(vString(other, npos), false);
+  // Measured first: an array of another length, however long, is not equal
+  // and need not be copied.
+  other = internal::TextOrEmpty(other);
+  const std::size_t units = platform::c16len(other);
+  return units == units_.size() && FoldedUnitsEqual(units_, string16(other, units));
 }
 
 bool vString::startsWith(const uint32_t& codePoint, bool caseSensitive) const {
@@ -76,12 +81,28 @@ bool vString::endsWith(const uint32_t& codePoint, bool caseSensitive) const {
          DecodesTo(*this, length() - 2, codePoint);
 }
 
+namespace {
+
+// Whether `affix` (null: the empty text) stands at the front or, with
+// `atEnd`, at the back of `text`. An affix longer than the text is measured
+// but never copied.
+bool HasAffix(const string16& text, const unsigned short* affix, bool atEnd, bool caseSensitive) {
+  affix = internal::TextOrEmpty(affix);
+  const std::size_t units = platform::c16len(affix);
+  if (units > text.size()) return false;
+  const string16 copy(affix, units);
+  return atEnd ? platform::EndsWith(text, copy, caseSensitive)
+               : platform::StartsWith(text, copy, caseSensitive);
+}
+
+}  // namespace
+
 bool vString::startsWith(const vString& prefix, bool caseSensitive) const {
   return platform::StartsWith(units_, prefix.units_, caseSensitive);
 }
 
 bool vString::startsWith(const unsigned short* prefix, bool caseSensitive) const {
-  return platform::StartsWith(units_, string16(prefix), caseSensitive);
+  return HasAffix(units_, prefix, false, caseSensitive);
 }
 
 bool vString::endsWith(const vString& suffix, bool caseSensitive) const {
@@ -89,7 +110,7 @@ bool vString::endsWith(const vString& suffix, bool caseSensitive) const {
 }
 
 bool vString::endsWith(const unsigned short* suffix, bool caseSensitive) const {
-  return platform::EndsWith(units_, string16(suffix), caseSensitive);
+  return HasAffix(units_, suffix, true, caseSensitive);
 }
 
 }  // namespace velto

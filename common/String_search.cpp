@@ -10,6 +10,7 @@
 #include "String.h"
 #include "UnitSearch.h"
 #include "Utf16.h"
+#include "ValueLimit.h"
 
 namespace velto {
 
@@ -45,8 +46,13 @@ class CodePointUnits {
   uint32_t length_ = 0;
 };
 
-uint32_t UnitCount(const unsigned short* utf16) {
-  return static_cast<uint32_t>(platform::c16len(utf16));
+// The units of a NUL-terminated needle (null: none). A needle longer than
+// the text, however long, is found nowhere: `*fits` is then false and the
+// count is not used.
+uint32_t UnitCount(const unsigned short* utf16, uint32_t textLength, bool* fits) {
+  const std::size_t units = platform::c16len(internal::TextOrEmpty(utf16));
+  *fits = units <= textLength;
+  return *fits ? static_cast<uint32_t>(units) : 0;
 }
 
 }  // namespace
@@ -56,7 +62,10 @@ uint32_t vString::indexOf(const vString& needle, uint32_t start) const {
 }
 
 uint32_t vString::indexOf(const unsigned short* needle, uint32_t start) const {
-  return FindUnits(data(), length(), needle, UnitCount(needle), start);
+  bool fits = false;
+  const uint32_t units = UnitCount(needle, length(), &fits);
+  if (!fits) return npos;
+  return FindUnits(data(), length(), internal::TextOrEmpty(needle), units, start);
 }
 
 uint32_t vString::indexOf(const uint32_t& codePoint, uint32_t start) const {
@@ -70,7 +79,10 @@ uint32_t vString::lastIndexOf(const vString& needle, uint32_t start) const {
 }
 
 uint32_t vString::lastIndexOf(const unsigned short* needle, uint32_t start) const {
-  return FindLastUnits(data(), length(), needle, UnitCount(needle), start);
+  bool fits = false;
+  const uint32_t units = UnitCount(needle, length(), &fits);
+  if (!fits) return npos;
+  return FindLastUnits(data(), length(), internal::TextOrEmpty(needle), units, start);
 }
 
 uint32_t vString::lastIndexOf(const uint32_t& codePoint, uint32_t start) const {
@@ -93,7 +105,10 @@ uint32_t vString::count(const vString& needle) const {
 }
 
 uint32_t vString::count(const unsigned short* needle) const {
-  return CountUnits(data(), length(), needle, UnitCount(needle));
+  bool fits = false;
+  const uint32_t units = UnitCount(needle, length(), &fits);
+  if (!fits) return 0;
+  return CountUnits(data(), length(), internal::TextOrEmpty(needle), units);
 }
 
 }  // namespace velto

@@ -40,17 +40,25 @@ constexpr uint32_t TrailingUnitFor(uint32_t continuations) {
   return continuations > kMaxContinuationsInBmp ? 1 : 0;
 }
 
+// A count past 32 bits (up to three bytes per unit, two units per value
+// can get there) answers 0xFFFFFFFF instead of wrapping to a small number.
+constexpr uint32_t Saturated(uint64_t count) {
+  return count > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(count);
+}
+
 }  // namespace
 
 uint32_t UTFConversionUtil::convertOffsetFromUTF32toUTF16(const unsigned int* utf32,
                                                           uint32_t offset) {
-  uint32_t units = 0;
+  if (utf32 == nullptr) return 0;  // the empty text
+  uint64_t units = 0;
   for (uint32_t i = 0; i < offset; ++i) units += internal::IsSupplementary(utf32[i]) ? 2u : 1u;
-  return units;
+  return Saturated(units);
 }
 
 uint32_t UTFConversionUtil::convertOffsetFromUTF16toUTF32(const unsigned short* utf16,
                                                           uint32_t offset) {
+  if (utf16 == nullptr) return 0;  // the empty text
   uint32_t codePoints = 0;
   for (uint32_t i = 0; i < offset; ++i) {
     if (!internal::IsLowSurrogate(utf16[i])) ++codePoints;
@@ -60,12 +68,14 @@ uint32_t UTFConversionUtil::convertOffsetFromUTF16toUTF32(const unsigned short* 
 
 uint32_t UTFConversionUtil::convertOffsetFromUTF16toUTF8(const unsigned short* utf16,
                                                          uint32_t offset) {
-  uint32_t bytes = 0;
+  if (utf16 == nullptr) return 0;  // the empty text
+  uint64_t bytes = 0;
   for (uint32_t i = 0; i < offset; ++i) bytes += Utf8BytesOfUnit(utf16[i]);
-  return bytes;
+  return Saturated(bytes);
 }
 
 uint32_t UTFConversionUtil::convertOffsetFromUTF8toUTF16(const char* utf8, uint32_t offset) {
+  if (utf8 == nullptr) return 0;  // the empty text
   uint32_t units = 0;
   uint32_t continuations = 0;
   for (uint32_t i = 0; i < offset; ++i) {

@@ -19,8 +19,11 @@ namespace velto {
 // pass and without allocating; it looks for no terminator and knows no length,
 // so `offset` must not exceed the text (the caller's limit, not tested). To
 // convert a length, pass the first unit of the stretch and its length. An
-// offset of 0 gives 0 without reading, so `text` may then be null. Ill-formed
-// text is counted unit by unit by the rules below, nothing is reported.
+// offset of 0 gives 0 without reading, and a null `text` is the empty text:
+// every offset then gives 0. Ill-formed text is counted unit by unit by the
+// rules below, nothing is reported. An answer that would not fit in 32 bits
+// (from UTF-16 to UTF-8 and from UTF-32 to UTF-16, which can grow) is
+// 0xFFFFFFFF, never a wrapped count.
 class VELTO_EXPORT UTFConversionUtil {
  public:
   UTFConversionUtil() = delete;

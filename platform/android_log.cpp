@@ -20,12 +20,17 @@ char PriorityLetter(int priority) {
 }
 
 // vsnprintf into a string of the exact size, so no message is cut short.
+// Most lines fit on the stack and are formatted once.
 std::string FormatMessage(const char* format, va_list args) {
+  char line[1024];
   va_list measure;
   va_copy(measure, args);
-  const int needed = std::vsnprintf(nullptr, 0, format, measure);
+  const int needed = std::vsnprintf(line, sizeof(line), format, measure);
   va_end(measure);
   if (needed <= 0) return std::string();
+  if (static_cast<std::size_t>(needed) < sizeof(line)) {
+    return std::string(line, static_cast<std::size_t>(needed));
+  }
   std::string message(static_cast<std::size_t>(needed) + 1, '\0');
   std::vsnprintf(&message[0], message.size(), format, args);
   message.resize(static_cast<std::size_t>(needed));

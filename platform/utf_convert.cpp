@@ -63,7 +63,37 @@ unsigned LowestBit(uint64_t value) {
 // Block steps for ASCII: Widen stores kBlock units for the kBlock bytes at
 // `src` and returns how many of the leading bytes are ASCII; the units past
 // that count are scratch, overwritten by the caller's next writes.
+// The number of bytes in each of a word's eight lanes whose top bit is set.
+unsigned LanesWithTopBit(uint64_t topBits) {
+  return static_cast<unsigned>(((topBits >> 7) * 0x0101010101010101ull) >> 56);
+}
+
+// Estimate(src, length) is the number of units that `length` well-formed
+// bytes decode to: one per byte that begins a character (not 10xxxxxx), one
+// more per four-byte lead (11110xxx and up, the second unit of a pair).
+// Ill-formed text may decode to more or fewer; the decoder then trims.
 struct PortableBytes {
+  static std::size_t Estimate(const uint8_t* src, std::size_t length) {
+    std::size_t units = 0;
+    std::size_t i = 0;
+    for (; length - i >= 8; i += 8) {
+      const uint64_t word = Load64(src + i);
+      if ((word & kHighBitsOfEachByte) == 0) {
+        units += 8;
+        continue;
+      }
+      const uint64_t continuation = word & ~(word << 1) & kHighBitsOfEachByte;
+      const uint64_t fourByteLead =
+          word & (word << 1) & (word << 2) & (word << 3) & kHighBitsOfEachByte;
+      units += 8 - LanesWithTopBit(continuation) + LanesWithTopBit(fourByteLead);
+    }
+    for (; i < length; ++i) {
+      units += (src[i] & 0xC0u) != 0x80u ? 1 : 0;
+      units += src[i] >= 0xF0u ? 1 : 0;
+    }
+    return units;
+  }
+
   static constexpr std::size_t kBlock = 8;
   static std::size_t Widen(const uint8_t* src, char16* dst) {
     const uint64_t block = Load64(src);
@@ -75,6 +105,45 @@ struct PortableBytes {
 
 #if VELTO_UTF_SSE2
 struct Sse2Bytes {
+  // As PortableBytes::Estimate, 64 bytes a step; a step of ASCII only is
+  // one test. Signed compares: 10xxxxxx are the bytes below -64 (0xC0), the
+  // four-byte leads those from -16 (0xF0) to -1.
+  static std::size_t Estimate(const uint8_t* src, std::size_t length) {
+    constexpr std::size_t kStep = 64;
+    // A step adds at most 8 to a lane (four vectors, a four-byte lead
+    // counting twice), so 31 steps stay within its 8 bits.
+    constexpr std::size_t kStepsPerSum = 31;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lastContinuation = _mm_set1_epi8(-65);
+    const __m128i beforeFourByteLeads = _mm_set1_epi8(-17);
+    std::size_t units = 0;
+    std::size_t i = 0;
+    while (length - i >= kStep) {
+      __m128i counts = zero;
+      for (std::size_t step = 0; step < kStepsPerSum && length - i >= kStep; ++step, i += kStep) {
+        __m128i v[4];
+        for (int k = 0; k < 4; ++k) {
+          v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16 * k));
+        }
+        const __m128i any = _mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3]));
+        if (_mm_movemask_epi8(any) == 0) {
+          units += kStep;
+          continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+          const __m128i starts = _mm_cmpgt_epi8(v[k], lastContinuation);
+          const __m128i fourByteLeads =
+              _mm_and_si128(_mm_cmpgt_epi8(v[k], beforeFourByteLeads), _mm_cmplt_epi8(v[k], zero));
+          counts = _mm_sub_epi8(_mm_sub_epi8(counts, starts), fourByteLeads);
+        }
+      }
+      const __m128i sums = _mm_sad_epu8(counts, zero);
+      units += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+               static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    }
+    return units + PortableBytes::Estimate(src + i, length - i);
+  }
+
   static constexpr std::size_t kBlock = 16;
   static std::size_t Widen(const uint8_t* src, char16* dst) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
@@ -246,14 +315,19 @@ bool DecodeSpan(const uint8_t* src, std::size_t length, std::size_t stop, char16
 // Units per piece decoded on the stack before it is appended.
 constexpr std::size_t kPieceUnits = 4096;
 
+// Spare units beyond which a decoded string gives its storage back.
+constexpr std::size_t kTrimmedSlack = 16;
+
 template <typename Bytes>
 bool Utf8ToUtf16With(const char* bytes, std::size_t length, string16* output) {
   const auto* src = reinterpret_cast<const uint8_t*>(bytes);
   output->clear();
-  // No byte yields more than one unit (a pair takes four), so `length`
-  // units are room for all; appending pieces decoded on the stack fills the
-  // string without first filling it with zeros.
-  output->reserve(length);
+  // Measured first, so that the value holds what it needs and no more (the
+  // bound of one unit per byte triples the storage of CJK text, and on
+  // 32-bit machines alone exceeds the string's maximum size for 512 MiB of
+  // it). Appending pieces decoded on the stack fills the string without
+  // first filling it with zeros.
+  output->reserve(Bytes::Estimate(src, length));
   char16 piece[kPieceUnits + 1];
   bool wellFormed = true;
   DecodeState state{0, 0};
@@ -263,6 +337,8 @@ bool Utf8ToUtf16With(const char* bytes, std::size_t length, string16* output) {
     wellFormed = DecodeSpan<Bytes>(src, length, stop, piece, &state) && wellFormed;
     output->append(piece, state.out);
   }
+  // Only ill-formed text strays from the estimate.
+  if (output->capacity() - output->size() > kTrimmedSlack) output->shrink_to_fit();
   return wellFormed;
 }
 
@@ -483,7 +559,6 @@ void EncodeUnits(const char16* src, std::size_t length, char* dst, std::size_t s
         unit = src[in];
       } while (unit >= 0x800u && !IsSurrogate(unit));
     } else {
-      bool paired = false;
       while (length - in >= 2 && IsLeadSurrogate(src[in]) && IsTrailSurrogate(src[in + 1])) {
         const uint32_t value = (static_cast<uint32_t>(src[in]) << 10) + src[in + 1] -
                                ((0xD800u << 10) + 0xDC00u - 0x10000u);
@@ -493,9 +568,11 @@ void EncodeUnits(const char16* src, std::size_t length, char* dst, std::size_t s
         dst[out + 3] = static_cast<char>(0x80u | (value & 0x3Fu));
         out += 4;
         in += 2;
-        paired = true;
       }
-      if (!paired) {
+      // Unpaired surrogates, as many as stand together: a run of them must
+      // not go back to the block step for every unit.
+      while (in < length && IsSurrogate(src[in]) &&
+             !(length - in >= 2 && IsLeadSurrogate(src[in]) && IsTrailSurrogate(src[in + 1]))) {
         dst[out] = '\xEF';
         dst[out + 1] = '\xBF';
         dst[out + 2] = '\xBD';
@@ -525,18 +602,30 @@ std::string UTF16ToUTF8Portable(const string16& utf16) {
   return Utf16ToUtf8With<PortableUnits>(utf16);
 }
 
+std::size_t UTF16LengthOfUTF8Portable(const char* src, std::size_t length) {
+  return PortableBytes::Estimate(reinterpret_cast<const uint8_t*>(src), length);
+}
+
 #if VELTO_UTF_SSE2
 bool UTF8ToUTF16(const char* src, std::size_t length, string16* output) {
   return Utf8ToUtf16With<Sse2Bytes>(src, length, output);
 }
 
 std::string UTF16ToUTF8(const string16& utf16) { return Utf16ToUtf8With<Sse2Units>(utf16); }
+
+std::size_t UTF16LengthOfUTF8(const char* src, std::size_t length) {
+  return Sse2Bytes::Estimate(reinterpret_cast<const uint8_t*>(src), length);
+}
 #else
 bool UTF8ToUTF16(const char* src, std::size_t length, string16* output) {
   return UTF8ToUTF16Portable(src, length, output);
 }
 
 std::string UTF16ToUTF8(const string16& utf16) { return UTF16ToUTF8Portable(utf16); }
+
+std::size_t UTF16LengthOfUTF8(const char* src, std::size_t length) {
+  return UTF16LengthOfUTF8Portable(src, length);
+}
 #endif
 
 }  // namespace platform

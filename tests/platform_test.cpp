@@ -27,9 +27,11 @@ struct Converters {
   const char* name;
   bool (*decode)(const char*, std::size_t, string16*);
   std::string (*encode)(const string16&);
+  std::size_t (*measure)(const char*, std::size_t);
 };
-const Converters kConverters[] = {{"fastest", UTF8ToUTF16, UTF16ToUTF8},
-                                  {"portable", UTF8ToUTF16Portable, UTF16ToUTF8Portable}};
+const Converters kConverters[] = {
+    {"fastest", UTF8ToUTF16, UTF16ToUTF8, UTF16LengthOfUTF8},
+    {"portable", UTF8ToUTF16Portable, UTF16ToUTF8Portable, UTF16LengthOfUTF8Portable}};
 
 void PrintTo(const Converters& converters, std::ostream* out) { *out << converters.name; }
 
@@ -77,6 +79,11 @@ void ExpectDecodesLikeIcu(const Converters& converters, const std::string& bytes
   ASSERT_EQ(std::u16string(ours.begin(), ours.end()), expected)
       << bytes.size() << " bytes: " << ::testing::PrintToString(bytes.substr(0, 64));
   ASSERT_EQ(wellFormed, substitutions == 0) << ::testing::PrintToString(bytes.substr(0, 64));
+  // Whatever the input, the result keeps only a few spare units.
+  ASSERT_LE(ours.capacity() - ours.size(), 16u) << ::testing::PrintToString(bytes.substr(0, 64));
+  if (wellFormed) {
+    ASSERT_EQ(converters.measure(bytes.data(), bytes.size()), ours.size());
+  }
 }
 
 TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuOnAllShortSequences) {
@@ -133,6 +140,20 @@ TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuAcrossPieces) {
       while (run.size() < 40) run += character;
       ExpectDecodesLikeIcu(GetParam(), std::string(offset, 'a') + character + "bcdefghijklmnopqr");
       ExpectDecodesLikeIcu(GetParam(), std::string(offset, 'a') + run + std::string(offset, 'z'));
+    }
+  }
+}
+
+// The measure counts 8 bits per byte lane a block at a time: long runs of
+// one length, four-byte characters above all (two units each), and every
+// tail length after them.
+TEST_P(PlatformUtfConverters, MeasureCountsLongRunsOfEachLength) {
+  const std::string characters[] = {"a", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
+  for (const std::string& character : characters) {
+    std::string run;
+    while (run.size() < 20000) run += character;
+    for (std::size_t tail = 0; tail < 70; ++tail) {
+      ExpectDecodesLikeIcu(GetParam(), run + std::string(tail, 'z'));
     }
   }
 }

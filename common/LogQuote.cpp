@@ -1,0 +1,23 @@
+// QuoteForLog: the bounded quotation of a text in a log line.
+#include "LogQuote.h"
+
+#include "Utf16.h"
+
+namespace velto {
+namespace internal {
+
+std::string QuoteForLog(const vString& text) {
+  const uint32_t length = text.length();
+  if (length <= kLogQuoteUnits) return text.toUTF8();
+  uint32_t cut = kLogQuoteUnits;
+  // A pair parted here would print as two replacement characters.
+  if (IsHighSurrogate(text[cut - 1]) && IsLowSurrogate(text[cut])) --cut;
+  std::string quoted = text.substring(0, cut).toUTF8();
+  quoted += "... (";
+  quoted += std::to_string(length);
+  quoted += " units)";
+  return quoted;
+}
+
+}  // namespace internal
+}  // namespace velto

@@ -1,0 +1,161 @@
+// The size rule with real texts past 2^32 units, on 64-bit machines. These
+// need up to about 9 GiB each and are run only on request:
+//   ctest --test-dir build/default -C Large -L LARGE --output-on-failure
+// (tests/String_limits_test.cpp checks the same rule at a lowered limit).
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "LogCapture.h"
+#include "common/String.h"
+#include "common/UTFConversionUtil.h"
+
+namespace velto {
+namespace {
+
+using testing::LogCapture;
+
+constexpr uint32_t npos = vString::npos;
+constexpr uint64_t k2To32 = uint64_t{1} << 32;
+
+#define SKIP_ON_32_BITS()                                                  \
+  if (sizeof(std::size_t) < 8) {                                           \
+    GTEST_SKIP() << "a 32-bit size_t holds no text past 2^32 elements";    \
+  }
+
+// The one log line of a result of `units` units.
+std::string TooLong(uint64_t units, const char* outcome) {
+  return "Text too long for a string: " + std::to_string(units) +
+         " code units, at most 4294967294; the string is left " + outcome;
+}
+
+// `units` zero units but the last, 'Z': pages that are never written cost no
+// memory, so only the value made from them does.
+class ZeroUnitsThenZ {
+ public:
+  explicit ZeroUnitsThenZ(std::size_t units)
+      : bytes_(units * 2),
+        address_(mmap(nullptr, bytes_, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)),
+        units_(units) {
+    if (address_ != MAP_FAILED) static_cast<char16_t*>(address_)[units - 1] = u'Z';
+  }
+  ~ZeroUnitsThenZ() {
+    if (address_ != MAP_FAILED) munmap(address_, bytes_);
+  }
+  ZeroUnitsThenZ(const ZeroUnitsThenZ&) = delete;
+  ZeroUnitsThenZ& operator=(const ZeroUnitsThenZ&) = delete;
+  bool ok() const { return address_ != MAP_FAILED; }
+  std::u16string_view view() const {
+    return std::u16string_view(static_cast<const char16_t*>(address_), units_);
+  }
+
+ private:
+  std::size_t bytes_;
+  void* address_;
+  std::size_t units_;
+};
+
+TEST(Large, AValueOfNposMinusOneUnitsAnswersExactly) {
+  SKIP_ON_32_BITS();
+  const std::size_t units = npos - 1u;
+  vString value;
+  {
+    const ZeroUnitsThenZ text(units);
+    ASSERT_TRUE(text.ok());
+    value = vString(text.view());
+  }
+  EXPECT_EQ(value.length(), npos - 1u);
+  EXPECT_EQ(value.view().size(), units);
+  EXPECT_EQ(value.indexOf(uint32_t{'Z'}), npos - 2u);
+  EXPECT_EQ(value.lastIndexOf(uint32_t{0}), npos - 3u);
+  EXPECT_EQ(value.hashCode(), uint32_t{'Z'});  // zeros add nothing before it
+  EXPECT_EQ(value.right(1), vString("Z", 1));
+  LogCapture log;
+  const unsigned short one[] = {'!', 0};
+  value.append(vString("!", 1));
+  value += one;
+  EXPECT_EQ(value.length(), npos - 1u);
+  EXPECT_EQ(value.right(1), vString("Z", 1));
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[0].message, TooLong(npos, "unchanged"));
+  EXPECT_EQ(log.lines()[1].message, TooLong(npos, "unchanged"));
+}
+
+TEST(Large, ASumPast32BitsIsItsLeftOperand) {
+  SKIP_ON_32_BITS();
+  const std::size_t half = (std::size_t{1} << 31) + 1;
+  vString a;
+  {
+    const ZeroUnitsThenZ text(half);
+    ASSERT_TRUE(text.ok());
+    a = vString(text.view());
+  }
+  ASSERT_EQ(a.length(), half);
+  LogCapture log;
+  {
+    const vString sum = a + a;
+    EXPECT_EQ(sum.length(), half);
+    EXPECT_EQ(sum.right(1), vString("Z", 1));
+  }
+  a.append(a);
+  EXPECT_EQ(a.length(), half);
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[0].message, TooLong(2 * uint64_t{half}, "unchanged"));
+  EXPECT_EQ(log.lines()[1].message, TooLong(2 * uint64_t{half}, "unchanged"));
+}
+
+TEST(Large, TextMeasuredPast32BitsIsTooLong) {
+  SKIP_ON_32_BITS();
+  {
+    // 4,500,000,000 bytes of UTF-8 by their zero: not 68,344,235 units.
+    std::string utf8(static_cast<std::size_t>(4500000000u), 'a');
+    LogCapture log;
+    EXPECT_TRUE(vString(utf8.c_str(), npos).isEmpty());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].message, TooLong(4500000000u, "empty"));
+  }
+  {
+    std::vector<unsigned short> utf16(static_cast<std::size_t>(k2To32 + 2), 'a');
+    utf16.back() = 0;
+    LogCapture log;
+    EXPECT_TRUE(vString(utf16.data(), npos).isEmpty());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].message, TooLong(k2To32 + 1, "empty"));
+  }
+}
+
+TEST(Large, Utf32ThatEncodesPast32BitsIsTooLong) {
+  SKIP_ON_32_BITS();
+  // 2^31 code points above U+FFFF take 2^32 units, from a 32-bit length.
+  const std::vector<unsigned int> utf32(std::size_t{1} << 31, 0x1F600);
+  LogCapture log;
+  EXPECT_TRUE(vString(utf32.data(), static_cast<uint32_t>(utf32.size())).isEmpty());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].message, TooLong(k2To32, "empty"));
+  // The offset of the same text's end in UTF-16 units does not fit either.
+  const uint32_t values = static_cast<uint32_t>(utf32.size());
+  EXPECT_EQ(UTFConversionUtil::convertOffsetFromUTF32toUTF16(utf32.data(), values), npos);
+  EXPECT_EQ(UTFConversionUtil::convertOffsetFromUTF32toUTF16(utf32.data(), values - 1),
+            npos - 1u);
+}
+
+TEST(Large, Utf8OffsetsPast32BitsAreNotWrapped) {
+  SKIP_ON_32_BITS();
+  // 2^31 CJK units take three bytes each: 6 GiB of UTF-8.
+  const std::vector<unsigned short> utf16(std::size_t{1} << 31, 0x4E2D);
+  const uint32_t units = static_cast<uint32_t>(utf16.size());
+  EXPECT_EQ(UTFConversionUtil::convertOffsetFromUTF16toUTF8(utf16.data(), units), npos);
+  EXPECT_EQ(UTFConversionUtil::convertOffsetFromUTF16toUTF8(utf16.data(), 1431655765u),
+            4294967295u);  // the last count that fits
+  EXPECT_EQ(UTFConversionUtil::convertOffsetFromUTF16toUTF8(utf16.data(), 1431655764u),
+            4294967292u);
+}
+
+}  // namespace
+}  // namespace velto
