@@ -313,6 +313,11 @@ struct LineCounter {
 };
 
 TEST(LogQuote, AMillionLoneSurrogatesWriteAMillionShortLines) {
+#if defined(VELTO_ANDROID_LIBLOG)
+  // liblog takes no sink, and reading back a million of its lines would cost
+  // hundreds of megabytes; the lines are the same in the stand-in build.
+  GTEST_SKIP() << "counted through the log sink, which only the stand-in log has";
+#endif
   constexpr uint32_t kUnits = 1000000;
   const vString text(std::u16string_view(std::u16string(kUnits, u'\xD800')));
   LineCounter counter;
