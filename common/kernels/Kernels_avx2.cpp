@@ -1,0 +1,7 @@
+#include "Portable.h"
+
+namespace velto {
+namespace kernels {
+const KernelTable* Avx2Table() { return nullptr; }
+}  // namespace kernels
+}  // namespace velto

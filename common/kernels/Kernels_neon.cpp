@@ -1,0 +1,7 @@
+#include "Portable.h"
+
+namespace velto {
+namespace kernels {
+const KernelTable* NeonTable() { return nullptr; }
+}  // namespace kernels
+}  // namespace velto
