@@ -9,6 +9,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/armhf"
 jobs="${JOBS:-$(nproc)}"
 start=$SECONDS
+# The preset builds with NEON, so qemu must model a CPU that has it.
+export QEMU_CPU="${QEMU_CPU:-cortex-a15}"
 
 "$root/scripts/install-deps-armhf.sh"
 

@@ -1,7 +1,231 @@
+// The AVX2 kernels: twice the SSE2 width for the loops that run at memory
+// speed (ASCII runs, UTF-8 sizing, the search filter, UTF-32 measuring); the
+// rest is taken from the SSE2 table. Each function carries its own target
+// attribute, so the file builds for any x86-64 and only the dispatch, after
+// asking the CPU, ever calls into it.
 #include "Portable.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && \
+    !defined(VELTO_PORTABLE_ONLY) && defined(__GNUC__)
+#include <immintrin.h>
+
+#define VELTO_AVX2 __attribute__((target("avx2")))
+
+namespace velto {
+namespace kernels {
+namespace avx2 {
+
+namespace {
+
+VELTO_AVX2 __m256i Load(const void* at) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(at));
+}
+
+// 16-bit lane masks of two vectors as one bit per lane, `a`'s lanes first:
+// the pack works within 128-bit halves, so the quarters are put back in
+// order before the bytes' top bits are gathered.
+VELTO_AVX2 uint32_t LaneMask(__m256i a, __m256i b) {
+  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(packed));
+}
+
+// ---- UTF-8 and UTF-16 ----
+
+VELTO_AVX2 std::size_t WidenAscii(const uint8_t* src, std::size_t count, Unit* dst) {
+  std::size_t k = 0;
+  for (; count - k >= 32; k += 32) {
+    const __m256i bytes = Load(src + k);
+    const __m256i low = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes));
+    const __m256i high = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k + 16), high);
+    const auto other = static_cast<uint32_t>(_mm256_movemask_epi8(bytes));
+    if (other != 0) return k + LowestBit(other);
+  }
+  return k + portable::WidenAscii(src + k, count - k, dst + k);
+}
+
+VELTO_AVX2 std::size_t NarrowAscii(const Unit* src, std::size_t count, char* dst) {
+  const __m256i nonAscii = _mm256_set1_epi16(static_cast<short>(0xFF80));
+  const __m256i zero = _mm256_setzero_si256();
+  std::size_t k = 0;
+  for (; count - k >= 32; k += 32) {
+    const __m256i a = Load(src + k);
+    const __m256i b = Load(src + k + 16);
+    const __m256i bytes =
+        _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), bytes);
+    const uint32_t ascii = LaneMask(_mm256_cmpeq_epi16(_mm256_and_si256(a, nonAscii), zero),
+                                    _mm256_cmpeq_epi16(_mm256_and_si256(b, nonAscii), zero));
+    if (ascii != 0xFFFFFFFFu) return k + LowestBit(~ascii);
+  }
+  return k + portable::NarrowAscii(src + k, count - k, dst + k);
+}
+
+// The SSE2 count over 16 lanes.
+VELTO_AVX2 std::size_t Utf8Size(const Unit* src, std::size_t length) {
+  constexpr std::size_t kLanes = 16;
+  constexpr std::size_t kStepsPerSum = 16000;  // 2 * 16000 < 32768
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i nonAscii = _mm256_set1_epi16(static_cast<short>(0xFF80));
+  const __m256i atLeast800 = _mm256_set1_epi16(static_cast<short>(0xF800));
+  const __m256i surrogateBits = _mm256_set1_epi16(static_cast<short>(0xFC00));
+  const __m256i lead = _mm256_set1_epi16(static_cast<short>(0xD800));
+  const __m256i trail = _mm256_set1_epi16(static_cast<short>(0xDC00));
+  std::size_t size = 0;
+  std::size_t i = 0;
+  while (length - i > kLanes) {
+    __m256i fewer = zero;
+    for (std::size_t step = 0; step < kStepsPerSum && length - i > kLanes; ++step, i += kLanes) {
+      const __m256i units = Load(src + i);
+      const __m256i next = Load(src + i + 1);
+      const __m256i ascii = _mm256_cmpeq_epi16(_mm256_and_si256(units, nonAscii), zero);
+      const __m256i below800 = _mm256_cmpeq_epi16(_mm256_and_si256(units, atLeast800), zero);
+      const __m256i leads = _mm256_cmpeq_epi16(_mm256_and_si256(units, surrogateBits), lead);
+      const __m256i trails = _mm256_cmpeq_epi16(_mm256_and_si256(next, surrogateBits), trail);
+      const __m256i pair = _mm256_and_si256(leads, trails);
+      fewer = _mm256_add_epi16(fewer, _mm256_add_epi16(_mm256_add_epi16(ascii, below800),
+                                                       _mm256_add_epi16(pair, pair)));
+      size += 3 * kLanes;
+    }
+    const __m256i wide = _mm256_madd_epi16(fewer, _mm256_set1_epi16(1));
+    __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(2, 3, 0, 1)));
+    size -= static_cast<std::size_t>(-_mm_cvtsi128_si32(sums));
+  }
+  return size + portable::Utf8Size(src + i, length - i);
+}
+
+// ---- UTF-32 ----
+
+// Eight values in one vector, compared unsigned through the flipped top bit.
+VELTO_AVX2 bool MeasureBlock(const unsigned int* block, uint32_t* pairs) {
+  const __m256i flip = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+  const __m256i values = Load(block);
+  const __m256i flipped = _mm256_xor_si256(values, flip);
+  const __m256i surrogate = _mm256_cmpgt_epi32(
+      _mm256_set1_epi32(static_cast<int>(0x800u ^ 0x80000000u)),
+      _mm256_xor_si256(_mm256_sub_epi32(values, _mm256_set1_epi32(0xD800)), flip));
+  __m256i special = _mm256_or_si256(_mm256_cmpeq_epi32(values, _mm256_setzero_si256()), surrogate);
+  special = _mm256_or_si256(
+      special,
+      _mm256_cmpgt_epi32(flipped, _mm256_set1_epi32(static_cast<int>(0x10FFFFu ^ 0x80000000u))));
+  if (_mm256_movemask_epi8(special) != 0) return false;
+  const __m256i supplementary =
+      _mm256_cmpgt_epi32(flipped, _mm256_set1_epi32(static_cast<int>(0xFFFFu ^ 0x80000000u)));
+  *pairs = static_cast<uint32_t>(__builtin_popcount(
+               static_cast<uint32_t>(_mm256_movemask_epi8(supplementary)))) / 4;
+  return true;
+}
+
+VELTO_AVX2 uint32_t MeasureUtf32(const unsigned int* src, uint32_t count, std::size_t* units) {
+  uint32_t measured = 0;
+  uint32_t pairs = 0;
+  while (count - measured >= kUtf32Block && MeasureBlock(src + measured, &pairs)) {
+    measured += kUtf32Block;
+    *units += kUtf32Block + pairs;
+  }
+  return measured;
+}
+
+// ---- Substring search filter ----
+
+constexpr uint32_t kVectorUnits = 32;
+
+// Bit i set when position i of the 32 at `at` is a candidate.
+template <bool kSingle>
+VELTO_AVX2 uint32_t VectorCandidates(const Unit* at, uint32_t offset, __m256i first,
+                                     __m256i second) {
+  __m256i low = _mm256_cmpeq_epi16(Load(at), first);
+  __m256i high = _mm256_cmpeq_epi16(Load(at + 16), first);
+  if (!kSingle) {
+    low = _mm256_and_si256(low, _mm256_cmpeq_epi16(Load(at + offset), second));
+    high = _mm256_and_si256(high, _mm256_cmpeq_epi16(Load(at + offset + 16), second));
+  }
+  return LaneMask(low, high);
+}
+
+template <bool kSingle>
+VELTO_AVX2 CandidateBlock NextCandidatesOf(const Unit* text, uint32_t from, uint32_t end,
+                                           const SearchFilter& filter) {
+  const __m256i first = _mm256_set1_epi16(static_cast<short>(filter.first));
+  const __m256i second = _mm256_set1_epi16(static_cast<short>(filter.second));
+  uint32_t p = from;
+  for (; end - p >= kVectorUnits; p += kVectorUnits) {
+    const uint32_t mask = VectorCandidates<kSingle>(text + p, filter.offset, first, second);
+    if (mask != 0) return CandidateBlock{p, mask, p + kVectorUnits};
+  }
+  // The last positions as one block ending at `end`, without those done.
+  if (p < end && end >= kVectorUnits) {
+    const uint32_t base = end - kVectorUnits;
+    const uint32_t mask = VectorCandidates<kSingle>(text + base, filter.offset, first, second);
+    return CandidateBlock{base, mask & (~0u << (p - base)), end};
+  }
+  return portable::NextCandidates(text, p, end, filter);
+}
+
+template <bool kSingle>
+VELTO_AVX2 CandidateBlock PreviousCandidatesOf(const Unit* text, uint32_t end,
+                                               const SearchFilter& filter) {
+  const __m256i first = _mm256_set1_epi16(static_cast<short>(filter.first));
+  const __m256i second = _mm256_set1_epi16(static_cast<short>(filter.second));
+  uint32_t e = end;  // positions [0, e) remain
+  for (; e >= kVectorUnits; e -= kVectorUnits) {
+    const uint32_t base = e - kVectorUnits;
+    const uint32_t mask = VectorCandidates<kSingle>(text + base, filter.offset, first, second);
+    if (mask != 0) return CandidateBlock{base, mask, base};
+  }
+  // The first positions as one block starting at 0, without those done.
+  if (e > 0 && end >= kVectorUnits) {
+    const uint32_t mask = VectorCandidates<kSingle>(text, filter.offset, first, second);
+    return CandidateBlock{0, mask & ((1u << e) - 1), 0};
+  }
+  return portable::PreviousCandidates(text, e, filter);
+}
+
+VELTO_AVX2 CandidateBlock NextCandidates(const Unit* text, uint32_t from, uint32_t end,
+                                         const SearchFilter& filter) {
+  return filter.offset == 0 ? NextCandidatesOf<true>(text, from, end, filter)
+                            : NextCandidatesOf<false>(text, from, end, filter);
+}
+
+VELTO_AVX2 CandidateBlock PreviousCandidates(const Unit* text, uint32_t end,
+                                             const SearchFilter& filter) {
+  return filter.offset == 0 ? PreviousCandidatesOf<true>(text, end, filter)
+                            : PreviousCandidatesOf<false>(text, end, filter);
+}
+
+KernelTable MakeTable() {
+  KernelTable table = *Sse2Table();
+  table.name = "avx2";
+  table.widenAscii = WidenAscii;
+  table.narrowAscii = NarrowAscii;
+  table.utf8Size = Utf8Size;
+  table.measureUtf32 = MeasureUtf32;
+  table.nextCandidates = NextCandidates;
+  table.previousCandidates = PreviousCandidates;
+  return table;
+}
+
+}  // namespace
+
+}  // namespace avx2
+
+const KernelTable* Avx2Table() {
+  static const KernelTable kTable = avx2::MakeTable();
+  return &kTable;
+}
+
+}  // namespace kernels
+}  // namespace velto
+
+#else
 
 namespace velto {
 namespace kernels {
 const KernelTable* Avx2Table() { return nullptr; }
 }  // namespace kernels
 }  // namespace velto
+
+#endif
