@@ -152,6 +152,49 @@ TEST_P(KernelLevel, ThreeByteRunEncodesOnlyThreeByteUnitsWithinItsRoom) {
   }
 }
 
+TEST_P(KernelLevel, AsciiFoldEqualFoldsLettersOnlyForEveryPairAtEveryOffset) {
+  // Every pair of units up to U+017F (Latin-1 and beyond, the neighbours of
+  // the letters and 0x80 + a letter included), and units whose low byte is a
+  // letter's, at each position of texts across the block widths.
+  std::vector<Unit> probes;
+  for (Unit unit = 0; unit < 0x180; ++unit) probes.push_back(unit);
+  for (const Unit unit : {Unit{0x141}, Unit{0x161}, Unit{0x8041}, Unit{0xFF41}, Unit{0xFF5A}, Unit{0xFFFF}, Unit{0xD841}}) {
+    probes.push_back(unit);
+  }
+  const auto fold = [](Unit unit) { return unit >= 'A' && unit <= 'Z' ? unit + 0x20 : unit; };
+  for (const std::size_t length : {1u, 7u, 8u, 9u, 16u, 17u, 33u}) {
+    const std::size_t at = length / 2;
+    for (const Unit x : probes) {
+      for (const Unit y : probes) {
+        std::vector<Unit> a(length, 'q');
+        std::vector<Unit> b(length, 'Q');
+        a[at] = x;
+        b[at] = y;
+        ASSERT_EQ(Level().asciiFoldEqual(a.data(), b.data(), length), fold(x) == fold(y))
+            << std::hex << x << " " << y << " length " << std::dec << length;
+      }
+    }
+  }
+  // One difference at every offset of long mixed-case texts.
+  std::mt19937 random(26);
+  for (std::size_t length = 0; length <= 70; ++length) {
+    std::vector<Unit> a(length);
+    for (auto& unit : a) unit = static_cast<Unit>("aZ09@[`{ \xe9"[random() % 10] & 0xFF);
+    std::vector<Unit> b(a);  // a with its lower-case letters in upper case
+    for (auto& unit : b) {
+      if (unit >= 'a' && unit <= 'z') unit = static_cast<Unit>(unit - 0x20);
+    }
+    ASSERT_TRUE(Level().asciiFoldEqual(a.data(), b.data(), length));
+    for (std::size_t k = 0; k < length; ++k) {
+      std::vector<Unit> c(b);
+      c[k] = static_cast<Unit>(c[k] ^ 0x1);
+      ASSERT_EQ(Level().asciiFoldEqual(a.data(), c.data(), length),
+                Portable().asciiFoldEqual(a.data(), c.data(), length));
+      ASSERT_FALSE(Level().asciiFoldEqual(a.data(), c.data(), length)) << k;
+    }
+  }
+}
+
 TEST_P(KernelLevel, MeasureUtf32StopsBeforeTheBlockOfAnySpecialValue) {
   const uint32_t kSpecial[] = {0, 0xD800, 0xDFFF, 0x110000, 0xFFFFFFFF, 0x80000000};
   const uint32_t kOrdinary[] = {'a', 0xE9, 0xFFFF, 0x10000, 0x10FFFF, 0xE000, 0xD7FF};

@@ -56,6 +56,11 @@ struct KernelTable {
   std::size_t (*encodeThreeByteRun)(const Unit* src, std::size_t count, char* dst,
                                     std::size_t room);
 
+  // ---- Case (common/String_compare.cpp, platform/string_util.cpp) ----
+  // Whether a[0, count) and b[0, count) are equal once 'A'-'Z' are folded
+  // to 'a'-'z' through the platform's lower-case table; nothing else folds.
+  bool (*asciiFoldEqual)(const Unit* a, const Unit* b, std::size_t count);
+
   // ---- UTF-32 (common/String.cpp) ----
   // Measures src[0, count) in blocks while a whole block holds scalar values
   // other than zero: returns the values measured (a multiple of the block),

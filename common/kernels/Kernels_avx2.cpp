@@ -97,6 +97,26 @@ VELTO_AVX2 std::size_t Utf8Size(const Unit* src, std::size_t length) {
   return size + portable::Utf8Size(src + i, length - i);
 }
 
+// ---- Case ----
+
+// As the SSE2 fold: 'A'-'Z' at the bottom of the signed range.
+VELTO_AVX2 __m256i FoldAscii(__m256i units) {
+  const __m256i biased =
+      _mm256_add_epi16(units, _mm256_set1_epi16(static_cast<short>(0x8000 - 'A')));
+  const __m256i upper = _mm256_cmpgt_epi16(
+      _mm256_set1_epi16(static_cast<short>(0x8000 + 26)), biased);
+  return _mm256_add_epi16(units, _mm256_and_si256(upper, _mm256_set1_epi16('a' - 'A')));
+}
+
+VELTO_AVX2 bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count) {
+  std::size_t k = 0;
+  for (; count - k >= 16; k += 16) {
+    const __m256i same = _mm256_cmpeq_epi16(FoldAscii(Load(a + k)), FoldAscii(Load(b + k)));
+    if (static_cast<uint32_t>(_mm256_movemask_epi8(same)) != 0xFFFFFFFFu) return false;
+  }
+  return portable::AsciiFoldEqual(a + k, b + k, count - k);
+}
+
 // ---- UTF-32 ----
 
 // Eight values in one vector, compared unsigned through the flipped top bit.
@@ -202,6 +222,7 @@ KernelTable MakeTable() {
   table.widenAscii = WidenAscii;
   table.narrowAscii = NarrowAscii;
   table.utf8Size = Utf8Size;
+  table.asciiFoldEqual = AsciiFoldEqual;
   table.measureUtf32 = MeasureUtf32;
   table.nextCandidates = NextCandidates;
   table.previousCandidates = PreviousCandidates;

@@ -127,6 +127,24 @@ std::size_t EncodeThreeByteRun(const Unit* src, std::size_t count, char* dst, st
   return in;
 }
 
+// ---- Case ----
+
+uint16x8_t FoldAscii(uint16x8_t units) {
+  const uint16x8_t upper = vcltq_u16(vsubq_u16(units, vdupq_n_u16('A')), vdupq_n_u16(26));
+  return vaddq_u16(units, vandq_u16(upper, vdupq_n_u16('a' - 'A')));
+}
+
+bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count) {
+  std::size_t k = 0;
+  for (; count - k >= 8; k += 8) {
+    const uint16x8_t differ = vmvnq_u16(vceqq_u16(FoldAscii(vld1q_u16(a + k)),
+                                                  FoldAscii(vld1q_u16(b + k))));
+    const uint32x2_t any = vreinterpret_u32_u8(vmovn_u16(differ));
+    if ((vget_lane_u32(any, 0) | vget_lane_u32(any, 1)) != 0) return false;
+  }
+  return portable::AsciiFoldEqual(a + k, b + k, count - k);
+}
+
 // ---- UTF-32 ----
 
 bool MeasureBlock(const unsigned int* block, uint32_t* pairs) {
@@ -236,6 +254,7 @@ const KernelTable* NeonTable() {
       neon::NarrowAscii,
       neon::Utf8Size,
       neon::EncodeThreeByteRun,
+      neon::AsciiFoldEqual,
       neon::MeasureUtf32,
       portable::HashCodePoints,
       neon::NextCandidates,

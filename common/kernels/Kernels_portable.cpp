@@ -2,6 +2,7 @@
 // the definition that the vector levels are held to.
 #include <cstring>
 
+#include "../../platform/lower_case_table.h"
 #include "HashBlocks.h"
 #include "Portable.h"
 
@@ -139,6 +140,26 @@ std::size_t Utf8Size(const Unit* src, std::size_t count) {
 // 8-byte store does them.
 std::size_t EncodeThreeByteRun(const Unit*, std::size_t, char*, std::size_t) { return 0; }
 
+// The table is the definition of the fold; words of four units that are
+// equal as they stand skip it.
+bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count) {
+  const unsigned char* lower = platform::LowerCaseTable();
+  const auto fold = [lower](Unit unit) -> Unit {
+    return unit < platform::kLowerCaseTableSize ? lower[unit] : unit;
+  };
+  std::size_t k = 0;
+  for (; count - k >= kWordUnits; k += kWordUnits) {
+    if (LoadWord(a + k) == LoadWord(b + k)) continue;
+    for (std::size_t j = k; j < k + kWordUnits; ++j) {
+      if (fold(a[j]) != fold(b[j])) return false;
+    }
+  }
+  for (; k < count; ++k) {
+    if (fold(a[k]) != fold(b[k])) return false;
+  }
+  return true;
+}
+
 uint32_t MeasureUtf32(const unsigned int* src, uint32_t count, std::size_t* units) {
   uint32_t measured = 0;
   uint32_t pairs = 0;
@@ -204,6 +225,7 @@ const KernelTable& Portable() {
       portable::NarrowAscii,
       portable::Utf8Size,
       portable::EncodeThreeByteRun,
+      portable::AsciiFoldEqual,
       portable::MeasureUtf32,
       portable::HashCodePoints,
       portable::NextCandidates,

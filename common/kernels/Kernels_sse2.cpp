@@ -146,6 +146,26 @@ std::size_t EncodeThreeByteRun(const Unit* src, std::size_t count, char* dst, st
   return in;
 }
 
+// ---- Case ----
+
+// 'A'-'Z' moved to the bottom of the signed range, so that one signed
+// compare finds them; their fold adds 0x20, as the lower-case table does.
+__m128i FoldAscii(__m128i units) {
+  const __m128i biased = _mm_add_epi16(units, _mm_set1_epi16(static_cast<short>(0x8000 - 'A')));
+  const __m128i upper = _mm_cmplt_epi16(biased, _mm_set1_epi16(static_cast<short>(0x8000 + 26)));
+  return _mm_add_epi16(units, _mm_and_si128(upper, _mm_set1_epi16('a' - 'A')));
+}
+
+bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count) {
+  std::size_t k = 0;
+  for (; count - k >= 8; k += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(FoldAscii(x), FoldAscii(y))) != 0xFFFF) return false;
+  }
+  return portable::AsciiFoldEqual(a + k, b + k, count - k);
+}
+
 // ---- UTF-32 ----
 
 // Eight values in two vectors; false when the block holds a zero or an
@@ -399,6 +419,7 @@ const KernelTable* Sse2Table() {
       sse2::NarrowAscii,
       sse2::Utf8Size,
       sse2::EncodeThreeByteRun,
+      sse2::AsciiFoldEqual,
       sse2::MeasureUtf32,
       sse2::HashCodePoints,
       sse2::NextCandidates,
