@@ -179,6 +179,14 @@ bool DecodeSpan(const KernelTable& kernels, const uint8_t* src, std::size_t leng
     state->in += ascii;
     state->out += ascii;
     if (state->in == stop) break;
+    if (kernels.decodeBlocks != nullptr) {
+      std::size_t units = 0;
+      const std::size_t taken = kernels.decodeBlocks(src + state->in, length - state->in,
+                                                     stop - state->in, dst + state->out, &units);
+      state->in += taken;
+      state->out += units;
+      if (taken != 0) continue;
+    }
     const unsigned lead = src[state->in];
     if (lead < 0xE0) {
       if (TwoByteRun(src, length, stop, dst, state)) continue;

@@ -86,6 +86,45 @@ TEST_P(KernelLevel, WidenAsciiStopsAtTheFirstHighByteOfEveryOffset) {
   }
 }
 
+TEST_P(KernelLevel, DecodeBlocksTakesOnlyWellFormedCharactersItDecodesExactly) {
+  if (Level().decodeBlocks == nullptr) GTEST_SKIP() << "no block decoder at this level";
+  std::mt19937 random(12);
+  const char* const pieces[] = {"a", " ", "\xC3\xA9", "\xD0\xB6", "\xE4\xB8\xAD", "\xE0\xA4\xB9",
+                                "\xEF\xBF\xBF", "\xF0\x9F\x98\x80", "\x80", "\xC1\xBF",
+                                "\xE0\x9F\xBF", "\xED\xA0\x80", "\xE2\x82", "\xFF"};
+  std::size_t taken = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::string bytes;
+    // Mostly well-formed text, with a rare odd piece anywhere.
+    const std::size_t count = random() % 40;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t pick = random() % 64;
+      bytes += pieces[pick < 56 ? pick % 6 : 6 + pick % 8];
+    }
+    const auto* src = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (std::size_t span = 0; span <= bytes.size(); span += 1 + bytes.size() / 4) {
+      std::vector<Unit> out(span + 1, 0xAAAA);
+      std::size_t units = 0;
+      const std::size_t bytesTaken =
+          Level().decodeBlocks(src, bytes.size(), span, out.data(), &units);
+      taken += bytesTaken;
+      ASSERT_LE(bytesTaken, span);
+      // The prefix taken is well-formed and decodes to what was written.
+      string16 want;
+      ASSERT_TRUE(platform::UTF8ToUTF16Portable(bytes.data(), bytesTaken, &want)) << round;
+      ASSERT_EQ(string16(out.data(), units), want) << round;
+      ASSERT_EQ(out[span], 0xAAAA) << "wrote past its room";
+      // It stopped between characters: the rest decodes as it does in the whole.
+      string16 whole;
+      string16 rest;
+      platform::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &whole);
+      platform::UTF8ToUTF16Portable(bytes.data() + bytesTaken, bytes.size() - bytesTaken, &rest);
+      ASSERT_EQ(want + rest, whole) << "stopped inside a character, round " << round;
+    }
+  }
+  EXPECT_GT(taken, 0u) << "the block step never ran";
+}
+
 TEST_P(KernelLevel, NarrowAsciiStopsAtTheFirstNonAsciiUnitOfEveryOffset) {
   for (const Unit other : {Unit{0x80}, Unit{0xFF}, Unit{0x100}, Unit{0xD800}, Unit{0xFFFF}}) {
     for (std::size_t length = 0; length <= 80; ++length) {

@@ -44,6 +44,14 @@ struct KernelTable {
   // many there were. Writes only inside dst[0, count); units past the
   // returned count are scratch.
   std::size_t (*widenAscii)(const uint8_t* src, std::size_t count, Unit* dst);
+  // Decodes whole blocks of well-formed one-, two- and three-byte characters
+  // at src, reading at most `available` bytes, while at least 16 of `span`
+  // remain; returns the bytes taken (0 at the first block holding anything
+  // else: a four-byte character, an ill-formed or a cut sequence) and sets
+  // `*units` to the units written. dst has room for span + 1 units. Null
+  // where the level has no such step.
+  std::size_t (*decodeBlocks)(const uint8_t* src, std::size_t available, std::size_t span,
+                              Unit* dst, std::size_t* units);
   // Narrows the leading ASCII units of src[0, count) into dst and returns
   // how many there were; writes only inside dst[0, count).
   std::size_t (*narrowAscii)(const Unit* src, std::size_t count, char* dst);

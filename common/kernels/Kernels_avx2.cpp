@@ -45,6 +45,117 @@ VELTO_AVX2 std::size_t WidenAscii(const uint8_t* src, std::size_t count, Unit* d
   return k + portable::WidenAscii(src + k, count - k, dst + k);
 }
 
+// Blocks of 16 bytes holding ASCII, two- and three-byte characters only.
+// Each byte position gets the value of the character that would start
+// there, in a 16-bit lane (its next two bytes are read at offsets 1 and 2);
+// byte classes as bit masks tell which positions start one and whether the
+// trail bytes are exactly where those starts need them; then the starts'
+// lanes are packed to the front of each half through a shuffle table.
+
+// shuffle[mask]: moves the 16-bit lanes named by `mask` (of 8) to the front.
+struct LaneCompaction {
+  uint8_t shuffle[256][16];
+};
+
+constexpr LaneCompaction MakeLaneCompaction() {
+  LaneCompaction table{};
+  for (uint32_t mask = 0; mask < 256; ++mask) {
+    uint32_t out = 0;
+    for (uint32_t lane = 0; lane < 8; ++lane) {
+      if (((mask >> lane) & 1) == 0) continue;
+      table.shuffle[mask][2 * out] = static_cast<uint8_t>(2 * lane);
+      table.shuffle[mask][2 * out + 1] = static_cast<uint8_t>(2 * lane + 1);
+      ++out;
+    }
+    for (; out < 8; ++out) {
+      table.shuffle[mask][2 * out] = 0x80;  // zero: scratch past the units
+      table.shuffle[mask][2 * out + 1] = 0x80;
+    }
+  }
+  return table;
+}
+
+constexpr LaneCompaction kLaneCompaction = MakeLaneCompaction();
+
+VELTO_AVX2 uint32_t ByteMask(__m128i lanes) {
+  return static_cast<uint32_t>(_mm_movemask_epi8(lanes));
+}
+
+// One bit per 16-bit lane of `lanes` (each 0 or all ones).
+VELTO_AVX2 uint32_t WordMask(__m256i lanes) {
+  return ByteMask(
+      _mm_packs_epi16(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1)));
+}
+
+VELTO_AVX2 __m128i Set8(unsigned byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
+VELTO_AVX2 __m256i Set16(unsigned value) { return _mm256_set1_epi16(static_cast<short>(value)); }
+
+VELTO_AVX2 void StoreCompacted(__m128i values, uint32_t keep, Unit* dst) {
+  const __m128i shuffle =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneCompaction.shuffle[keep]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_shuffle_epi8(values, shuffle));
+}
+
+VELTO_AVX2 std::size_t DecodeBlocks(const uint8_t* src, std::size_t available, std::size_t span,
+                                    Unit* dst, std::size_t* units) {
+  constexpr std::size_t kBlock = 16;
+  constexpr std::size_t kReach = kBlock + 2;
+  std::size_t in = 0;
+  std::size_t out = 0;
+  while (span - in >= kBlock && available - in >= kReach) {
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + in));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + in + 1));
+    const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + in + 2));
+    const uint32_t ascii = ~ByteMask(b0) & 0xFFFFu;
+    const uint32_t trail = ByteMask(_mm_cmpeq_epi8(_mm_and_si128(b0, Set8(0xC0)), Set8(0x80)));
+    // C2..DF moved to the bottom of the signed range; C0 and C1 only start
+    // overlong forms.
+    const __m128i biased = _mm_xor_si128(_mm_sub_epi8(b0, Set8(0xC2)), Set8(0x80));
+    const uint32_t lead2 = ByteMask(_mm_cmpgt_epi8(Set8(0x80 + 0x1E), biased));
+    const uint32_t lead3 = ByteMask(_mm_cmpeq_epi8(_mm_and_si128(b0, Set8(0xF0)), Set8(0xE0)));
+    // A character must end inside the block: the last starts may be cut.
+    const uint32_t cut = (lead2 & 0x8000u) | (lead3 & 0xC000u);
+    const uint32_t n = cut == 0 ? 16 : LowestBit(cut);
+    const uint32_t within = (1u << n) - 1;
+    const uint32_t starts2 = lead2 & within;
+    const uint32_t starts3 = lead3 & within;
+    const uint32_t starts = (ascii | starts2 | starts3) & within;
+    const uint32_t trails = (starts2 << 1) | (starts3 << 1) | (starts3 << 2);
+    // Every byte a start or a trail where one is due, none due past the end.
+    if ((starts | trails) != within || (trail & within) != trails) break;
+
+    const __m256i w0 = _mm256_cvtepu8_epi16(b0);
+    const __m256i w1 = _mm256_cvtepu8_epi16(b1);
+    const __m256i w2 = _mm256_cvtepu8_epi16(b2);
+    const __m256i low6 = Set16(0x3F);
+    const __m256i two = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(w0, Set16(0x1F)), 6),
+                                        _mm256_and_si256(w1, low6));
+    const __m256i three = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi16(w0, 12),
+                        _mm256_slli_epi16(_mm256_and_si256(w1, low6), 6)),
+        _mm256_and_si256(w2, low6));
+    const __m256i isThree = _mm256_cmpeq_epi16(_mm256_and_si256(w0, Set16(0xF0)), Set16(0xE0));
+    // Three bytes for a value below U+0800 (overlong) or a surrogate.
+    const __m256i top = _mm256_and_si256(three, Set16(0xF800));
+    const __m256i outOfRange = _mm256_or_si256(_mm256_cmpeq_epi16(top, _mm256_setzero_si256()),
+                                               _mm256_cmpeq_epi16(top, Set16(0xD800)));
+    if ((WordMask(_mm256_and_si256(isThree, outOfRange)) & starts3) != 0) break;
+    const __m256i isAscii = _mm256_cmpgt_epi16(Set16(0x80), w0);
+    const __m256i values =
+        _mm256_blendv_epi8(_mm256_blendv_epi8(two, three, isThree), w0, isAscii);
+
+    const uint32_t keepLow = starts & 0xFF;
+    const uint32_t keepHigh = starts >> 8;
+    StoreCompacted(_mm256_castsi256_si128(values), keepLow, dst + out);
+    out += static_cast<uint32_t>(__builtin_popcount(keepLow));
+    StoreCompacted(_mm256_extracti128_si256(values, 1), keepHigh, dst + out);
+    out += static_cast<uint32_t>(__builtin_popcount(keepHigh));
+    in += n;
+  }
+  *units = out;
+  return in;
+}
+
 VELTO_AVX2 std::size_t NarrowAscii(const Unit* src, std::size_t count, char* dst) {
   const __m256i nonAscii = _mm256_set1_epi16(static_cast<short>(0xFF80));
   const __m256i zero = _mm256_setzero_si256();
@@ -220,6 +331,7 @@ KernelTable MakeTable() {
   KernelTable table = *Sse2Table();
   table.name = "avx2";
   table.widenAscii = WidenAscii;
+  table.decodeBlocks = DecodeBlocks;
   table.narrowAscii = NarrowAscii;
   table.utf8Size = Utf8Size;
   table.asciiFoldEqual = AsciiFoldEqual;

@@ -251,6 +251,7 @@ const KernelTable* NeonTable() {
   static constexpr KernelTable kTable = {
       "neon",
       neon::WidenAscii,
+      nullptr,
       neon::NarrowAscii,
       neon::Utf8Size,
       neon::EncodeThreeByteRun,

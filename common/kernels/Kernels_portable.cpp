@@ -222,6 +222,7 @@ const KernelTable& Portable() {
   static constexpr KernelTable kTable = {
       "portable",
       portable::WidenAscii,
+      nullptr,
       portable::NarrowAscii,
       portable::Utf8Size,
       portable::EncodeThreeByteRun,

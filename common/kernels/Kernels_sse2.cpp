@@ -416,6 +416,7 @@ const KernelTable* Sse2Table() {
   static constexpr KernelTable kTable = {
       "sse2",
       sse2::WidenAscii,
+      nullptr,  // its lane compaction needs SSSE3's byte shuffle
       sse2::NarrowAscii,
       sse2::Utf8Size,
       sse2::EncodeThreeByteRun,
