@@ -30,6 +30,7 @@ void RegisterSetBenchmarks();
 void RegisterHashBenchmarks();
 void RegisterNumberBenchmarks();
 void RegisterRegexBenchmarks();
+void RegisterRealTextBenchmarks();
 
 // Implementation names used in the benchmark names.
 constexpr const char* kOurs = "ours";

@@ -265,6 +265,14 @@ void EncodeUnits(const KernelTable& kernels, const char16* src, std::size_t leng
     in += ascii;
     out += ascii;
     if (in == length) break;
+    if (kernels.encodeBlocks != nullptr) {
+      std::size_t bytes = 0;
+      const std::size_t taken =
+          kernels.encodeBlocks(src + in, length - in, dst + out, size - out, &bytes);
+      in += taken;
+      out += bytes;
+      if (taken != 0) continue;
+    }
     unsigned unit = src[in];
     if (unit < 0x800) {
       do {

@@ -125,6 +125,36 @@ TEST_P(KernelLevel, DecodeBlocksTakesOnlyWellFormedCharactersItDecodesExactly) {
   EXPECT_GT(taken, 0u) << "the block step never ran";
 }
 
+TEST_P(KernelLevel, EncodeBlocksTakesUnitsWithoutSurrogatesWithinItsRoom) {
+  if (Level().encodeBlocks == nullptr) GTEST_SKIP() << "no block encoder at this level";
+  std::mt19937 random(13);
+  std::size_t taken = 0;
+  for (int round = 0; round < 3000; ++round) {
+    // Mostly units of one width per round, with rarer other ones.
+    const Unit widths[] = {0x41, 0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFF};
+    const std::size_t length = random() % 48;
+    string16 units(length, 0);
+    for (auto& unit : units) {
+      const std::size_t pick = random() % 8;
+      unit = static_cast<Unit>(random() % (widths[pick] + 1u));
+      if (unit >= 0xD800 && unit < 0xE000 && random() % 4 != 0) unit = 0x430;
+    }
+    for (std::size_t room = 0; room <= 3 * length + 40; room += 1 + random() % 7) {
+      std::string out(room + 64, '#');
+      std::size_t bytes = 0;
+      const std::size_t done = Level().encodeBlocks(units.data(), length, &out[0], room, &bytes);
+      taken += done;
+      ASSERT_LE(done, length);
+      const std::string want = platform::UTF16ToUTF8Portable(units.substr(0, done));
+      ASSERT_EQ(bytes, want.size());
+      ASSERT_EQ(out.substr(0, bytes), want) << "round " << round;
+      ASSERT_EQ(out.substr(room), std::string(64, '#')) << "wrote past its room " << room;
+      for (std::size_t k = 0; k < done; ++k) ASSERT_NE(units[k] & 0xF800, 0xD800);
+    }
+  }
+  EXPECT_GT(taken, 0u) << "the block step never ran";
+}
+
 TEST_P(KernelLevel, NarrowAsciiStopsAtTheFirstNonAsciiUnitOfEveryOffset) {
   for (const Unit other : {Unit{0x80}, Unit{0xFF}, Unit{0x100}, Unit{0xD800}, Unit{0xFFFF}}) {
     for (std::size_t length = 0; length <= 80; ++length) {

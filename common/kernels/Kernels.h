@@ -55,6 +55,12 @@ struct KernelTable {
   // Narrows the leading ASCII units of src[0, count) into dst and returns
   // how many there were; writes only inside dst[0, count).
   std::size_t (*narrowAscii)(const Unit* src, std::size_t count, char* dst);
+  // Encodes blocks of units below U+D800 or from U+E000 up (1, 2 or 3 bytes
+  // each) while `room` bytes at dst allow its stores; returns the units
+  // taken (0 at the first block holding a surrogate) and sets `*bytes` to
+  // the bytes written. Null where the level has no such step.
+  std::size_t (*encodeBlocks)(const Unit* src, std::size_t count, char* dst, std::size_t room,
+                              std::size_t* bytes);
   // Exact size of the UTF-8 form of src[0, count), an unpaired surrogate
   // counted as the 3 bytes of U+FFFD.
   std::size_t (*utf8Size)(const Unit* src, std::size_t count);
@@ -94,6 +100,8 @@ struct KernelTable {
 
 // The table chosen for this machine: at load time from the CPU on x86,
 // at compile time elsewhere; the portable one under VELTO_PORTABLE_ONLY.
+// The environment variable VELTO_KERNELS may name a lower level the machine
+// runs ("portable", "sse2"), read once, for measurements.
 const KernelTable& Active();
 
 // The plain C++ table, the definition every other one is held to.

@@ -107,6 +107,8 @@ VELTO_AVX2 std::size_t DecodeBlocks(const uint8_t* src, std::size_t available, s
     const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + in + 1));
     const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + in + 2));
     const uint32_t ascii = ~ByteMask(b0) & 0xFFFFu;
+    // An ASCII run: the caller's wider ASCII step does it faster.
+    if (ascii == 0xFFFFu) break;
     const uint32_t trail = ByteMask(_mm_cmpeq_epi8(_mm_and_si128(b0, Set8(0xC0)), Set8(0x80)));
     // C2..DF moved to the bottom of the signed range; C0 and C1 only start
     // overlong forms.
@@ -153,6 +155,88 @@ VELTO_AVX2 std::size_t DecodeBlocks(const uint8_t* src, std::size_t available, s
     in += n;
   }
   *units = out;
+  return in;
+}
+
+// Blocks of 8 units without surrogates. Each unit's UTF-8 bytes are built
+// in a 32-bit lane (1, 2 or 3 of them, first byte lowest); each 128-bit half
+// of four lanes is then packed by a shuffle chosen by the four lengths.
+
+// For the length codes (0, 1, 2: one to three bytes) of four lanes, two bits
+// each: the shuffle that keeps each lane's bytes, and how many it keeps.
+struct ByteCompaction {
+  uint8_t shuffle[256][16];
+  uint8_t size[256];
+};
+
+constexpr ByteCompaction MakeByteCompaction() {
+  ByteCompaction table{};
+  for (uint32_t codes = 0; codes < 256; ++codes) {
+    uint32_t out = 0;
+    for (uint32_t lane = 0; lane < 4; ++lane) {
+      const uint32_t bytes = 1 + ((codes >> (2 * lane)) & 3);
+      for (uint32_t k = 0; k < bytes && k < 4; ++k) {
+        table.shuffle[codes][out++] = static_cast<uint8_t>(4 * lane + k);
+      }
+    }
+    table.size[codes] = static_cast<uint8_t>(out);
+    for (; out < 16; ++out) table.shuffle[codes][out] = 0x80;
+  }
+  return table;
+}
+
+constexpr ByteCompaction kByteCompaction = MakeByteCompaction();
+
+// Bit i of a 4-bit value moved to bit 2i.
+constexpr uint8_t kSpread[16] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15,
+                                 0x40, 0x41, 0x44, 0x45, 0x50, 0x51, 0x54, 0x55};
+
+VELTO_AVX2 std::size_t EncodeBlocks(const Unit* src, std::size_t count, char* dst,
+                                    std::size_t room, std::size_t* bytes) {
+  constexpr std::size_t kUnits = 8;
+  constexpr std::size_t kReach = 32;  // 12 bytes at most, then a 16-byte store
+  const __m256i low6 = _mm256_set1_epi32(0x3F);
+  std::size_t in = 0;
+  std::size_t out = 0;
+  while (count - in >= kUnits && room - out >= kReach) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + in));
+    const __m128i top = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xF800)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800)))) != 0) {
+      break;
+    }
+    const __m256i u = _mm256_cvtepu16_epi32(units);
+    const __m256i trail = _mm256_or_si256(_mm256_and_si256(u, low6), _mm256_set1_epi32(0x80));
+    const __m256i middle = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(u, 6), low6),
+                                           _mm256_set1_epi32(0x80));
+    const __m256i two = _mm256_or_si256(
+        _mm256_or_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0xC0)),
+        _mm256_slli_epi32(trail, 8));
+    const __m256i three = _mm256_or_si256(
+        _mm256_or_si256(_mm256_srli_epi32(u, 12), _mm256_set1_epi32(0xE0)),
+        _mm256_or_si256(_mm256_slli_epi32(middle, 8), _mm256_slli_epi32(trail, 16)));
+    const __m256i atLeast80 = _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7F));
+    const __m256i atLeast800 = _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7FF));
+    const __m256i lanes =
+        _mm256_blendv_epi8(_mm256_blendv_epi8(u, two, atLeast80), three, atLeast800);
+    const auto m80 = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(atLeast80)));
+    // An ASCII run: the caller's wider ASCII step does it faster.
+    if (m80 == 0) break;
+    const auto m800 = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(atLeast800)));
+    const uint32_t codesLow = kSpread[m80 & 0xF] + kSpread[m800 & 0xF];
+    const uint32_t codesHigh = kSpread[m80 >> 4] + kSpread[m800 >> 4];
+    const __m128i low = _mm_shuffle_epi8(
+        _mm256_castsi256_si128(lanes),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kByteCompaction.shuffle[codesLow])));
+    const __m128i high = _mm_shuffle_epi8(
+        _mm256_extracti128_si256(lanes, 1),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kByteCompaction.shuffle[codesHigh])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + out), low);
+    out += kByteCompaction.size[codesLow];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + out), high);
+    out += kByteCompaction.size[codesHigh];
+    in += kUnits;
+  }
+  *bytes = out;
   return in;
 }
 
@@ -333,6 +417,7 @@ KernelTable MakeTable() {
   table.widenAscii = WidenAscii;
   table.decodeBlocks = DecodeBlocks;
   table.narrowAscii = NarrowAscii;
+  table.encodeBlocks = EncodeBlocks;
   table.utf8Size = Utf8Size;
   table.asciiFoldEqual = AsciiFoldEqual;
   table.measureUtf32 = MeasureUtf32;

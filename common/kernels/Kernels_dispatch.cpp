@@ -2,6 +2,8 @@
 // the first kernel is called (a plain x86-64 CPU gets SSE2); on ARM the
 // build decides, since NEON is either part of the target or not allowed.
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 #include "Portable.h"
 
@@ -43,9 +45,17 @@ const Levels& MachineLevels() {
 // file's static initialisers ran still finds its kernels.
 std::atomic<const KernelTable*> g_active{nullptr};
 
+// The best level, or the one VELTO_KERNELS names ("portable", "sse2", ...)
+// when this machine runs it: for measuring and testing each level through
+// the shared library. A name it does not run is ignored.
 const KernelTable* Resolve() {
   const Levels& levels = MachineLevels();
   const KernelTable* best = levels.tables[levels.count - 1];
+  if (const char* wanted = std::getenv("VELTO_KERNELS")) {
+    for (std::size_t k = 0; k < levels.count; ++k) {
+      if (std::strcmp(levels.tables[k]->name, wanted) == 0) best = levels.tables[k];
+    }
+  }
   g_active.store(best, std::memory_order_relaxed);
   return best;
 }

@@ -253,6 +253,7 @@ const KernelTable* NeonTable() {
       neon::WidenAscii,
       nullptr,
       neon::NarrowAscii,
+      nullptr,
       neon::Utf8Size,
       neon::EncodeThreeByteRun,
       neon::AsciiFoldEqual,

@@ -224,6 +224,7 @@ const KernelTable& Portable() {
       portable::WidenAscii,
       nullptr,
       portable::NarrowAscii,
+      nullptr,
       portable::Utf8Size,
       portable::EncodeThreeByteRun,
       portable::AsciiFoldEqual,

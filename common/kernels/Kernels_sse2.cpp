@@ -418,6 +418,7 @@ const KernelTable* Sse2Table() {
       sse2::WidenAscii,
       nullptr,  // its lane compaction needs SSSE3's byte shuffle
       sse2::NarrowAscii,
+      nullptr,
       sse2::Utf8Size,
       sse2::EncodeThreeByteRun,
       sse2::AsciiFoldEqual,
