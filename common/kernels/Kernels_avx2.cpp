@@ -3,6 +3,7 @@
 // rest is taken from the SSE2 table. Each function carries its own target
 // attribute, so the file builds for any x86-64 and only the dispatch, after
 // asking the CPU, ever calls into it.
+#include "Compaction.h"
 #include "Portable.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && \
@@ -51,31 +52,6 @@ VELTO_AVX2 std::size_t WidenAscii(const uint8_t* src, std::size_t count, Unit* d
 // byte classes as bit masks tell which positions start one and whether the
 // trail bytes are exactly where those starts need them; then the starts'
 // lanes are packed to the front of each half through a shuffle table.
-
-// shuffle[mask]: moves the 16-bit lanes named by `mask` (of 8) to the front.
-struct LaneCompaction {
-  uint8_t shuffle[256][16];
-};
-
-constexpr LaneCompaction MakeLaneCompaction() {
-  LaneCompaction table{};
-  for (uint32_t mask = 0; mask < 256; ++mask) {
-    uint32_t out = 0;
-    for (uint32_t lane = 0; lane < 8; ++lane) {
-      if (((mask >> lane) & 1) == 0) continue;
-      table.shuffle[mask][2 * out] = static_cast<uint8_t>(2 * lane);
-      table.shuffle[mask][2 * out + 1] = static_cast<uint8_t>(2 * lane + 1);
-      ++out;
-    }
-    for (; out < 8; ++out) {
-      table.shuffle[mask][2 * out] = 0x80;  // zero: scratch past the units
-      table.shuffle[mask][2 * out + 1] = 0x80;
-    }
-  }
-  return table;
-}
-
-constexpr LaneCompaction kLaneCompaction = MakeLaneCompaction();
 
 VELTO_AVX2 uint32_t ByteMask(__m128i lanes) {
   return static_cast<uint32_t>(_mm_movemask_epi8(lanes));
@@ -161,35 +137,6 @@ VELTO_AVX2 std::size_t DecodeBlocks(const uint8_t* src, std::size_t available, s
 // Blocks of 8 units without surrogates. Each unit's UTF-8 bytes are built
 // in a 32-bit lane (1, 2 or 3 of them, first byte lowest); each 128-bit half
 // of four lanes is then packed by a shuffle chosen by the four lengths.
-
-// For the length codes (0, 1, 2: one to three bytes) of four lanes, two bits
-// each: the shuffle that keeps each lane's bytes, and how many it keeps.
-struct ByteCompaction {
-  uint8_t shuffle[256][16];
-  uint8_t size[256];
-};
-
-constexpr ByteCompaction MakeByteCompaction() {
-  ByteCompaction table{};
-  for (uint32_t codes = 0; codes < 256; ++codes) {
-    uint32_t out = 0;
-    for (uint32_t lane = 0; lane < 4; ++lane) {
-      const uint32_t bytes = 1 + ((codes >> (2 * lane)) & 3);
-      for (uint32_t k = 0; k < bytes && k < 4; ++k) {
-        table.shuffle[codes][out++] = static_cast<uint8_t>(4 * lane + k);
-      }
-    }
-    table.size[codes] = static_cast<uint8_t>(out);
-    for (; out < 16; ++out) table.shuffle[codes][out] = 0x80;
-  }
-  return table;
-}
-
-constexpr ByteCompaction kByteCompaction = MakeByteCompaction();
-
-// Bit i of a 4-bit value moved to bit 2i.
-constexpr uint8_t kSpread[16] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15,
-                                 0x40, 0x41, 0x44, 0x45, 0x50, 0x51, 0x54, 0x55};
 
 VELTO_AVX2 std::size_t EncodeBlocks(const Unit* src, std::size_t count, char* dst,
                                     std::size_t room, std::size_t* bytes) {

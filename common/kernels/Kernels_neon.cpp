@@ -3,6 +3,7 @@
 // Only intrinsics that both have are used. NEON has no byte mask move like
 // SSE2's; a narrowing shift packs a compare into four bits per byte, in one
 // 64-bit lane, instead.
+#include "Compaction.h"
 #include "Portable.h"
 
 #if defined(__ARM_NEON) && !defined(__ARM_BIG_ENDIAN) && !defined(VELTO_PORTABLE_ONLY)
@@ -47,6 +48,143 @@ std::size_t WidenAscii(const uint8_t* src, std::size_t count, Unit* dst) {
     if (high != 0) return k + LowestBit(high) / 4;
   }
   return k + portable::WidenAscii(src + k, count - k, dst + k);
+}
+
+// The bytes of `table` that `indices` name, 0 for an index of 16 or more:
+// one lookup on AArch64, two 8-byte ones on ARMv7.
+uint8x16_t Shuffle(uint8x16_t table, const uint8_t* indices) {
+  const uint8x16_t at = vld1q_u8(indices);
+#if defined(__aarch64__)
+  return vqtbl1q_u8(table, at);
+#else
+  const uint8x8x2_t halves = {{vget_low_u8(table), vget_high_u8(table)}};
+  return vcombine_u8(vtbl2_u8(halves, vget_low_u8(at)), vtbl2_u8(halves, vget_high_u8(at)));
+#endif
+}
+
+bool Any(uint8x16_t mask) { return NibbleMask(mask) != 0; }
+
+// Blocks of 16 bytes holding ASCII, two- and three-byte characters only, as
+// the AVX2 step does them: a value per byte position in 16-bit lanes, class
+// masks that check every trail byte, then the starts' lanes packed to the
+// front of each half through the shuffle table.
+std::size_t DecodeBlocks(const uint8_t* src, std::size_t available, std::size_t span, Unit* dst,
+                         std::size_t* units) {
+  constexpr std::size_t kBlock = 16;
+  constexpr std::size_t kReach = kBlock + 2;
+  static const uint8_t kPositions[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  const uint8x16_t positions = vld1q_u8(kPositions);
+  std::size_t in = 0;
+  std::size_t out = 0;
+  while (span - in >= kBlock && available - in >= kReach) {
+    const uint8x16_t b0 = vld1q_u8(src + in);
+    const uint8x16_t ascii = vcltq_u8(b0, vdupq_n_u8(0x80));
+    // An ASCII run: the caller's ASCII step does it faster.
+    if (!Any(vmvnq_u8(ascii))) break;
+    const uint8x16_t trail = vceqq_u8(vandq_u8(b0, vdupq_n_u8(0xC0)), vdupq_n_u8(0x80));
+    // C2..DF; C0 and C1 only start overlong forms.
+    const uint8x16_t lead2 = vcltq_u8(vsubq_u8(b0, vdupq_n_u8(0xC2)), vdupq_n_u8(0x1E));
+    const uint8x16_t lead3 = vceqq_u8(vandq_u8(b0, vdupq_n_u8(0xF0)), vdupq_n_u8(0xE0));
+    const uint32_t lead2Bits = BitMask(lead2);
+    const uint32_t lead3Bits = BitMask(lead3);
+    // A character must end inside the block: the last starts may be cut.
+    const uint32_t cut = (lead2Bits & 0x8000u) | (lead3Bits & 0xC000u);
+    const uint32_t n = cut == 0 ? 16 : LowestBit(cut);
+    const uint32_t within = (1u << n) - 1;
+    const uint32_t starts2 = lead2Bits & within;
+    const uint32_t starts3 = lead3Bits & within;
+    const uint32_t starts = (BitMask(ascii) | starts2 | starts3) & within;
+    const uint32_t trails = (starts2 << 1) | (starts3 << 1) | (starts3 << 2);
+    // Every byte a start or a trail where one is due, none due past the end.
+    if ((starts | trails) != within || (BitMask(trail) & within) != trails) break;
+
+    const uint8x16_t b1 = vld1q_u8(src + in + 1);
+    const uint8x16_t b2 = vld1q_u8(src + in + 2);
+    const uint8x16_t inBlock = vcltq_u8(positions, vdupq_n_u8(static_cast<uint8_t>(n)));
+    uint16x8_t halves[2];
+    uint16x8_t outOfRange[2];
+    for (int h = 0; h < 2; ++h) {
+      const uint16x8_t w0 = vmovl_u8(h == 0 ? vget_low_u8(b0) : vget_high_u8(b0));
+      const uint16x8_t w1 = vmovl_u8(h == 0 ? vget_low_u8(b1) : vget_high_u8(b1));
+      const uint16x8_t w2 = vmovl_u8(h == 0 ? vget_low_u8(b2) : vget_high_u8(b2));
+      const uint16x8_t low6 = vdupq_n_u16(0x3F);
+      const uint16x8_t two =
+          vorrq_u16(vshlq_n_u16(vandq_u16(w0, vdupq_n_u16(0x1F)), 6), vandq_u16(w1, low6));
+      const uint16x8_t three = vorrq_u16(
+          vorrq_u16(vshlq_n_u16(w0, 12), vshlq_n_u16(vandq_u16(w1, low6), 6)),
+          vandq_u16(w2, low6));
+      const uint16x8_t isThree = vceqq_u16(vandq_u16(w0, vdupq_n_u16(0xF0)), vdupq_n_u16(0xE0));
+      // Three bytes for a value below U+0800 (overlong) or a surrogate.
+      const uint16x8_t top = vandq_u16(three, vdupq_n_u16(0xF800));
+      outOfRange[h] = vandq_u16(isThree, vorrq_u16(vceqq_u16(top, vdupq_n_u16(0)),
+                                                   vceqq_u16(top, vdupq_n_u16(0xD800))));
+      const uint16x8_t isAscii = vcltq_u16(w0, vdupq_n_u16(0x80));
+      halves[h] = vbslq_u16(isAscii, w0, vbslq_u16(isThree, three, two));
+    }
+    if (Any(vandq_u8(NarrowMasks(outOfRange[0], outOfRange[1]), inBlock))) break;
+
+    const uint32_t keepLow = starts & 0xFF;
+    const uint32_t keepHigh = starts >> 8;
+    vst1q_u16(dst + out, vreinterpretq_u16_u8(Shuffle(vreinterpretq_u8_u16(halves[0]),
+                                                      kLaneCompaction.shuffle[keepLow])));
+    out += static_cast<uint32_t>(__builtin_popcount(keepLow));
+    vst1q_u16(dst + out, vreinterpretq_u16_u8(Shuffle(vreinterpretq_u8_u16(halves[1]),
+                                                      kLaneCompaction.shuffle[keepHigh])));
+    out += static_cast<uint32_t>(__builtin_popcount(keepHigh));
+    in += n;
+  }
+  *units = out;
+  return in;
+}
+
+// Blocks of 8 units without surrogates, as the AVX2 step does them: each
+// unit's bytes in a 32-bit lane, each half of four lanes packed by the
+// shuffle its four lengths choose.
+std::size_t EncodeBlocks(const Unit* src, std::size_t count, char* dst, std::size_t room,
+                         std::size_t* bytes) {
+  constexpr std::size_t kUnits = 8;
+  constexpr std::size_t kReach = 32;  // 12 bytes at most, then a 16-byte store
+  static const uint32_t kCodeWeights[4] = {1, 4, 16, 64};
+  const uint32x4_t weights = vld1q_u32(kCodeWeights);
+  std::size_t in = 0;
+  std::size_t out = 0;
+  while (count - in >= kUnits && room - out >= kReach) {
+    const uint16x8_t units = vld1q_u16(src + in);
+    const uint16x8_t top = vandq_u16(units, vdupq_n_u16(0xF800));
+    const uint16x8_t surrogate = vceqq_u16(top, vdupq_n_u16(0xD800));
+    const uint16x8_t nonAscii = vcgtq_u16(units, vdupq_n_u16(0x7F));
+    const uint32x2_t flags = vreinterpret_u32_u8(vmovn_u16(vorrq_u16(
+        vandq_u16(surrogate, vdupq_n_u16(0xF0)), vandq_u16(nonAscii, vdupq_n_u16(0x0F)))));
+    const uint32_t anyFlag = vget_lane_u32(flags, 0) | vget_lane_u32(flags, 1);
+    // A surrogate stops the step; an ASCII run goes back to the caller's
+    // ASCII step.
+    if ((anyFlag & 0xF0F0F0F0u) != 0 || anyFlag == 0) break;
+    for (int h = 0; h < 2; ++h) {
+      const uint32x4_t u = vmovl_u16(h == 0 ? vget_low_u16(units) : vget_high_u16(units));
+      const uint32x4_t low6 = vdupq_n_u32(0x3F);
+      const uint32x4_t trail = vorrq_u32(vandq_u32(u, low6), vdupq_n_u32(0x80));
+      const uint32x4_t middle = vorrq_u32(vandq_u32(vshrq_n_u32(u, 6), low6), vdupq_n_u32(0x80));
+      const uint32x4_t two =
+          vorrq_u32(vorrq_u32(vshrq_n_u32(u, 6), vdupq_n_u32(0xC0)), vshlq_n_u32(trail, 8));
+      const uint32x4_t three =
+          vorrq_u32(vorrq_u32(vshrq_n_u32(u, 12), vdupq_n_u32(0xE0)),
+                    vorrq_u32(vshlq_n_u32(middle, 8), vshlq_n_u32(trail, 16)));
+      const uint32x4_t atLeast80 = vcgtq_u32(u, vdupq_n_u32(0x7F));
+      const uint32x4_t atLeast800 = vcgtq_u32(u, vdupq_n_u32(0x7FF));
+      const uint32x4_t lanes = vbslq_u32(atLeast800, three, vbslq_u32(atLeast80, two, u));
+      // Length codes 0, 1, 2 (the masks are all ones), weighted by lane.
+      const uint32x4_t codes =
+          vmulq_u32(vsubq_u32(vsubq_u32(vdupq_n_u32(0), atLeast80), atLeast800), weights);
+      const uint32x2_t pairs = vadd_u32(vget_low_u32(codes), vget_high_u32(codes));
+      const uint32_t index = vget_lane_u32(pairs, 0) + vget_lane_u32(pairs, 1);
+      vst1q_u8(reinterpret_cast<uint8_t*>(dst + out),
+               Shuffle(vreinterpretq_u8_u32(lanes), kByteCompaction.shuffle[index]));
+      out += kByteCompaction.size[index];
+    }
+    in += kUnits;
+  }
+  *bytes = out;
+  return in;
 }
 
 std::size_t NarrowAscii(const Unit* src, std::size_t count, char* dst) {
@@ -251,9 +389,9 @@ const KernelTable* NeonTable() {
   static constexpr KernelTable kTable = {
       "neon",
       neon::WidenAscii,
-      nullptr,
+      neon::DecodeBlocks,
       neon::NarrowAscii,
-      nullptr,
+      neon::EncodeBlocks,
       neon::Utf8Size,
       neon::EncodeThreeByteRun,
       neon::AsciiFoldEqual,
