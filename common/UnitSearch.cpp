@@ -160,11 +160,25 @@ uint32_t VisitDescending(uint32_t base, uint32_t mask, Visit& visit) {
 // Offers the candidates among positions [from, end) to `visit` in rising
 // order, until it returns false; returns the position it stopped at, or
 // `end`. Reads units up to position end - 1 + offset.
+// Positions below which the scans test each position here: on short texts
+// a call into the kernels costs more than the few comparisons it saves.
+constexpr uint32_t kInlinePositions = 32;
+
+bool IsCandidate(const Unit* at, const Filter& filter) {
+  return at[0] == filter.first && at[filter.offset] == filter.second;
+}
+
 template <typename Visit>
 uint32_t ForwardCandidates(const Unit* text, uint32_t from, uint32_t end, const Filter& filter,
                            UnitScan scan, Visit&& visit) {
-  const kernels::KernelTable& kernels = KernelsFor(scan);
   uint32_t p = from;
+  if (end - p < kInlinePositions) {
+    for (; p < end; ++p) {
+      if (IsCandidate(text + p, filter) && !visit(p)) return p;
+    }
+    return end;
+  }
+  const kernels::KernelTable& kernels = KernelsFor(scan);
   while (p < end) {
     const kernels::CandidateBlock block = kernels.nextCandidates(text, p, end, filter);
     for (uint32_t mask = block.mask; mask != 0; mask &= mask - 1) {
@@ -181,8 +195,15 @@ uint32_t ForwardCandidates(const Unit* text, uint32_t from, uint32_t end, const 
 template <typename Visit>
 uint32_t BackwardCandidates(const Unit* text, uint32_t end, const Filter& filter, UnitScan scan,
                             Visit&& visit) {
-  const kernels::KernelTable& kernels = KernelsFor(scan);
   uint32_t e = end;  // positions [0, e) remain
+  if (e < kInlinePositions) {
+    while (e > 0) {
+      --e;
+      if (IsCandidate(text + e, filter) && !visit(e)) return e;
+    }
+    return kNotFound;
+  }
+  const kernels::KernelTable& kernels = KernelsFor(scan);
   while (e > 0) {
     const kernels::CandidateBlock block = kernels.previousCandidates(text, e, filter);
     if (block.mask == 0) return kNotFound;

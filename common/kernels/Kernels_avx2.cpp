@@ -76,6 +76,9 @@ VELTO_AVX2 std::size_t DecodeBlocks(const uint8_t* src, std::size_t available, s
                                     Unit* dst, std::size_t* units) {
   constexpr std::size_t kBlock = 16;
   constexpr std::size_t kReach = kBlock + 2;
+  // A four-byte character: nothing for this step (a quick answer, since
+  // emoji in ASCII text come here one by one).
+  if (src[0] >= 0xF0) return 0;
   std::size_t in = 0;
   std::size_t out = 0;
   while (span - in >= kBlock && available - in >= kReach) {
@@ -142,6 +145,7 @@ VELTO_AVX2 std::size_t EncodeBlocks(const Unit* src, std::size_t count, char* ds
                                     std::size_t room, std::size_t* bytes) {
   constexpr std::size_t kUnits = 8;
   constexpr std::size_t kReach = 32;  // 12 bytes at most, then a 16-byte store
+  if ((src[0] & 0xF800u) == 0xD800u) return 0;  // a pair or a lone half: nothing here
   const __m256i low6 = _mm256_set1_epi32(0x3F);
   std::size_t in = 0;
   std::size_t out = 0;
@@ -324,7 +328,9 @@ VELTO_AVX2 CandidateBlock NextCandidatesOf(const Unit* text, uint32_t from, uint
     const uint32_t mask = VectorCandidates<kSingle>(text + base, filter.offset, first, second);
     return CandidateBlock{base, mask & (~0u << (p - base)), end};
   }
-  return portable::NextCandidates(text, p, end, filter);
+  // Fewer than 32 positions in all: short texts, where SSE2's blocks of 16
+  // take fewer calls than the words of the portable scan.
+  return Sse2Table()->nextCandidates(text, p, end, filter);
 }
 
 template <bool kSingle>
@@ -343,7 +349,7 @@ VELTO_AVX2 CandidateBlock PreviousCandidatesOf(const Unit* text, uint32_t end,
     const uint32_t mask = VectorCandidates<kSingle>(text, filter.offset, first, second);
     return CandidateBlock{0, mask & ((1u << e) - 1), 0};
   }
-  return portable::PreviousCandidates(text, e, filter);
+  return Sse2Table()->previousCandidates(text, e, filter);
 }
 
 VELTO_AVX2 CandidateBlock NextCandidates(const Unit* text, uint32_t from, uint32_t end,
