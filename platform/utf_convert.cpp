@@ -179,7 +179,7 @@ bool DecodeSpan(const KernelTable& kernels, const uint8_t* src, std::size_t leng
     state->in += ascii;
     state->out += ascii;
     if (state->in == stop) break;
-    if (kernels.decodeBlocks != nullptr) {
+    if (kernels.decodeBlocks != nullptr && length - state->in >= kernels.blockMinimum) {
       std::size_t units = 0;
       const std::size_t taken = kernels.decodeBlocks(src + state->in, length - state->in,
                                                      stop - state->in, dst + state->out, &units);
@@ -265,7 +265,7 @@ void EncodeUnits(const KernelTable& kernels, const char16* src, std::size_t leng
     in += ascii;
     out += ascii;
     if (in == length) break;
-    if (kernels.encodeBlocks != nullptr) {
+    if (kernels.encodeBlocks != nullptr && length - in >= kernels.blockMinimum) {
       std::size_t bytes = 0;
       const std::size_t taken =
           kernels.encodeBlocks(src + in, length - in, dst + out, size - out, &bytes);

@@ -379,7 +379,9 @@ const char* const kBackgrounds[] = {
 
 TEST_P(KernelLevel, Utf8DecodingAgreesWithOddSequencesAtEveryOffset) {
   for (const char* background : kBackgrounds) {
-    const std::string text(background);
+    // Three copies: long enough for the block steps, which leave short texts
+    // to the byte loops.
+    const std::string text = std::string(background) + background + background;
     for (const char* odd : kOddSequences) {
       for (std::size_t at = 0; at <= text.size(); ++at) {
         for (const std::size_t cut : {text.size(), text.size() / 2, std::size_t{17}}) {

@@ -52,6 +52,10 @@ struct KernelTable {
   // where the level has no such step.
   std::size_t (*decodeBlocks)(const uint8_t* src, std::size_t available, std::size_t span,
                               Unit* dst, std::size_t* units);
+  // The bytes or units that must remain for the block steps (decodeBlocks,
+  // encodeBlocks) to be worth a call: on shorter texts the plain loops finish
+  // first, so the caller does not call them there.
+  std::size_t blockMinimum;
   // Narrows the leading ASCII units of src[0, count) into dst and returns
   // how many there were; writes only inside dst[0, count).
   std::size_t (*narrowAscii)(const Unit* src, std::size_t count, char* dst);

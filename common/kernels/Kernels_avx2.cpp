@@ -43,6 +43,15 @@ VELTO_AVX2 std::size_t WidenAscii(const uint8_t* src, std::size_t count, Unit* d
     const auto other = static_cast<uint32_t>(_mm256_movemask_epi8(bytes));
     if (other != 0) return k + LowestBit(other);
   }
+  // Half a block more before the words of the plain loop: short runs, as
+  // between accented letters, end here.
+  if (count - k >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), _mm256_cvtepu8_epi16(bytes));
+    const auto other = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+    if (other != 0) return k + LowestBit(other);
+    k += 16;
+  }
   return k + portable::WidenAscii(src + k, count - k, dst + k);
 }
 
@@ -76,8 +85,8 @@ VELTO_AVX2 std::size_t DecodeBlocks(const uint8_t* src, std::size_t available, s
                                     Unit* dst, std::size_t* units) {
   constexpr std::size_t kBlock = 16;
   constexpr std::size_t kReach = kBlock + 2;
-  // A four-byte character: nothing for this step (a quick answer, since
-  // emoji in ASCII text come here one by one).
+  // Nothing at a four-byte character (a quick answer, since emoji in ASCII
+  // text come here one by one).
   if (src[0] >= 0xF0) return 0;
   std::size_t in = 0;
   std::size_t out = 0;
@@ -145,7 +154,7 @@ VELTO_AVX2 std::size_t EncodeBlocks(const Unit* src, std::size_t count, char* ds
                                     std::size_t room, std::size_t* bytes) {
   constexpr std::size_t kUnits = 8;
   constexpr std::size_t kReach = 32;  // 12 bytes at most, then a 16-byte store
-  if ((src[0] & 0xF800u) == 0xD800u) return 0;  // a pair or a lone half: nothing here
+  if ((src[0] & 0xF800u) == 0xD800u) return 0;  // a pair or a lone half
   const __m256i low6 = _mm256_set1_epi32(0x3F);
   std::size_t in = 0;
   std::size_t out = 0;
@@ -170,9 +179,9 @@ VELTO_AVX2 std::size_t EncodeBlocks(const Unit* src, std::size_t count, char* ds
     const __m256i lanes =
         _mm256_blendv_epi8(_mm256_blendv_epi8(u, two, atLeast80), three, atLeast800);
     const auto m80 = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(atLeast80)));
+    const auto m800 = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(atLeast800)));
     // An ASCII run: the caller's wider ASCII step does it faster.
     if (m80 == 0) break;
-    const auto m800 = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(atLeast800)));
     const uint32_t codesLow = kSpread[m80 & 0xF] + kSpread[m800 & 0xF];
     const uint32_t codesHigh = kSpread[m80 >> 4] + kSpread[m800 >> 4];
     const __m128i low = _mm_shuffle_epi8(
@@ -204,6 +213,16 @@ VELTO_AVX2 std::size_t NarrowAscii(const Unit* src, std::size_t count, char* dst
     const uint32_t ascii = LaneMask(_mm256_cmpeq_epi16(_mm256_and_si256(a, nonAscii), zero),
                                     _mm256_cmpeq_epi16(_mm256_and_si256(b, nonAscii), zero));
     if (ascii != 0xFFFFFFFFu) return k + LowestBit(~ascii);
+  }
+  if (count - k >= 16) {
+    const __m256i units = Load(src + k);
+    const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(units),
+                                           _mm256_extracti128_si256(units, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), bytes);
+    const auto ascii = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi16(_mm256_and_si256(units, nonAscii), zero)));
+    if (ascii != 0xFFFFFFFFu) return k + LowestBit(~ascii) / 2;
+    k += 16;
   }
   return k + portable::NarrowAscii(src + k, count - k, dst + k);
 }
@@ -369,6 +388,8 @@ KernelTable MakeTable() {
   table.name = "avx2";
   table.widenAscii = WidenAscii;
   table.decodeBlocks = DecodeBlocks;
+  // Below this the byte loops finish before the blocks' setup pays off.
+  table.blockMinimum = 128;
   table.narrowAscii = NarrowAscii;
   table.encodeBlocks = EncodeBlocks;
   table.utf8Size = Utf8Size;

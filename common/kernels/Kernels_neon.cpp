@@ -390,6 +390,7 @@ const KernelTable* NeonTable() {
       "neon",
       neon::WidenAscii,
       neon::DecodeBlocks,
+      128,
       neon::NarrowAscii,
       neon::EncodeBlocks,
       neon::Utf8Size,

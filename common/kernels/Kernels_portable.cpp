@@ -223,6 +223,7 @@ const KernelTable& Portable() {
       "portable",
       portable::WidenAscii,
       nullptr,
+      0,
       portable::NarrowAscii,
       nullptr,
       portable::Utf8Size,

@@ -417,6 +417,7 @@ const KernelTable* Sse2Table() {
       "sse2",
       sse2::WidenAscii,
       nullptr,  // its lane compaction needs SSSE3's byte shuffle
+      0,
       sse2::NarrowAscii,
       nullptr,
       sse2::Utf8Size,
