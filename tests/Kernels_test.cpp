@@ -221,6 +221,25 @@ TEST_P(KernelLevel, ThreeByteRunEncodesOnlyThreeByteUnitsWithinItsRoom) {
   }
 }
 
+TEST_P(KernelLevel, FirstDifferenceFindsADifferenceAtEveryOffset) {
+  for (std::size_t length = 0; length <= 80; ++length) {
+    std::vector<Unit> a(length);
+    for (std::size_t k = 0; k < length; ++k) a[k] = static_cast<Unit>(0xD800 + k * 977);
+    ASSERT_EQ(Level().firstDifference(a.data(), a.data(), length), length);
+    for (std::size_t at = 0; at < length; ++at) {
+      // A difference in the low byte, the high byte or both, and a second
+      // one further on that must not be reported first.
+      for (const Unit flip : {Unit{0x0001}, Unit{0x0100}, Unit{0x8080}}) {
+        std::vector<Unit> b(a);
+        b[at] = static_cast<Unit>(b[at] ^ flip);
+        if (at + 3 < length) b[at + 3] = static_cast<Unit>(b[at + 3] ^ 0x10);
+        ASSERT_EQ(Level().firstDifference(a.data(), b.data(), length), at) << "length " << length;
+        ASSERT_EQ(Portable().firstDifference(a.data(), b.data(), length), at);
+      }
+    }
+  }
+}
+
 TEST_P(KernelLevel, AsciiFoldEqualFoldsLettersOnlyForEveryPairAtEveryOffset) {
   // Every pair of units up to U+017F (Latin-1 and beyond, the neighbours of
   // the letters and 0x80 + a letter included), and units whose low byte is a

@@ -74,6 +74,10 @@ struct KernelTable {
   std::size_t (*encodeThreeByteRun)(const Unit* src, std::size_t count, char* dst,
                                     std::size_t room);
 
+  // ---- Comparison (platform/string16.cpp) ----
+  // The first index below `count` at which a and b differ, or `count`.
+  std::size_t (*firstDifference)(const Unit* a, const Unit* b, std::size_t count);
+
   // ---- Case (common/String_compare.cpp, platform/string_util.cpp) ----
   // Whether a[0, count) and b[0, count) are equal once 'A'-'Z' are folded
   // to 'a'-'z' through the platform's lower-case table; nothing else folds.

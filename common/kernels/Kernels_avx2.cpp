@@ -262,6 +262,18 @@ VELTO_AVX2 std::size_t Utf8Size(const Unit* src, std::size_t length) {
   return size + portable::Utf8Size(src + i, length - i);
 }
 
+// ---- Comparison ----
+
+VELTO_AVX2 std::size_t FirstDifference(const Unit* a, const Unit* b, std::size_t count) {
+  std::size_t k = 0;
+  for (; count - k >= 16; k += 16) {
+    const auto same =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(Load(a + k), Load(b + k))));
+    if (same != 0xFFFFFFFFu) return k + LowestBit(~same) / 2;
+  }
+  return k + portable::FirstDifference(a + k, b + k, count - k);
+}
+
 // ---- Case ----
 
 // As the SSE2 fold: 'A'-'Z' at the bottom of the signed range.
@@ -393,6 +405,7 @@ KernelTable MakeTable() {
   table.narrowAscii = NarrowAscii;
   table.encodeBlocks = EncodeBlocks;
   table.utf8Size = Utf8Size;
+  table.firstDifference = FirstDifference;
   table.asciiFoldEqual = AsciiFoldEqual;
   table.measureUtf32 = MeasureUtf32;
   table.nextCandidates = NextCandidates;

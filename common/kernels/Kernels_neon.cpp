@@ -265,6 +265,18 @@ std::size_t EncodeThreeByteRun(const Unit* src, std::size_t count, char* dst, st
   return in;
 }
 
+// ---- Comparison ----
+
+std::size_t FirstDifference(const Unit* a, const Unit* b, std::size_t count) {
+  std::size_t k = 0;
+  for (; count - k >= 8; k += 8) {
+    const uint16x8_t differ = vmvnq_u16(vceqq_u16(vld1q_u16(a + k), vld1q_u16(b + k)));
+    const uint64_t bits = vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(differ, 4)), 0);
+    if (bits != 0) return k + LowestBit(bits) / 8;
+  }
+  return k + portable::FirstDifference(a + k, b + k, count - k);
+}
+
 // ---- Case ----
 
 uint16x8_t FoldAscii(uint16x8_t units) {
@@ -395,6 +407,7 @@ const KernelTable* NeonTable() {
       neon::EncodeBlocks,
       neon::Utf8Size,
       neon::EncodeThreeByteRun,
+      neon::FirstDifference,
       neon::AsciiFoldEqual,
       neon::MeasureUtf32,
       portable::HashCodePoints,

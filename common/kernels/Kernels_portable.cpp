@@ -140,6 +140,13 @@ std::size_t Utf8Size(const Unit* src, std::size_t count) {
 // 8-byte store does them.
 std::size_t EncodeThreeByteRun(const Unit*, std::size_t, char*, std::size_t) { return 0; }
 
+std::size_t FirstDifference(const Unit* a, const Unit* b, std::size_t count) {
+  std::size_t k = 0;
+  while (count - k >= kWordUnits && LoadWord(a + k) == LoadWord(b + k)) k += kWordUnits;
+  while (k < count && a[k] == b[k]) ++k;
+  return k;
+}
+
 // The table is the definition of the fold; words of four units that are
 // equal as they stand skip it.
 bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count) {
@@ -228,6 +235,7 @@ const KernelTable& Portable() {
       nullptr,
       portable::Utf8Size,
       portable::EncodeThreeByteRun,
+      portable::FirstDifference,
       portable::AsciiFoldEqual,
       portable::MeasureUtf32,
       portable::HashCodePoints,

@@ -146,6 +146,19 @@ std::size_t EncodeThreeByteRun(const Unit* src, std::size_t count, char* dst, st
   return in;
 }
 
+// ---- Comparison ----
+
+std::size_t FirstDifference(const Unit* a, const Unit* b, std::size_t count) {
+  std::size_t k = 0;
+  for (; count - k >= 8; k += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(x, y)));
+    if (same != 0xFFFFu) return k + LowestBit(~same & 0xFFFFu) / 2;
+  }
+  return k + portable::FirstDifference(a + k, b + k, count - k);
+}
+
 // ---- Case ----
 
 // 'A'-'Z' moved to the bottom of the signed range, so that one signed
@@ -422,6 +435,7 @@ const KernelTable* Sse2Table() {
       nullptr,
       sse2::Utf8Size,
       sse2::EncodeThreeByteRun,
+      sse2::FirstDifference,
       sse2::AsciiFoldEqual,
       sse2::MeasureUtf32,
       sse2::HashCodePoints,

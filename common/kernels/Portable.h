@@ -16,6 +16,7 @@ std::size_t WidenAscii(const uint8_t* src, std::size_t count, Unit* dst);
 std::size_t NarrowAscii(const Unit* src, std::size_t count, char* dst);
 std::size_t Utf8Size(const Unit* src, std::size_t count);
 std::size_t EncodeThreeByteRun(const Unit* src, std::size_t count, char* dst, std::size_t room);
+std::size_t FirstDifference(const Unit* a, const Unit* b, std::size_t count);
 bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count);
 uint32_t MeasureUtf32(const unsigned int* src, uint32_t count, std::size_t* units);
 uint32_t HashCodePoints(const Unit* units, uint32_t length);
