@@ -46,8 +46,9 @@ struct KernelTable {
   std::size_t (*widenAscii)(const uint8_t* src, std::size_t count, Unit* dst);
   // Decodes whole blocks of well-formed one-, two- and three-byte characters
   // at src, reading at most `available` bytes, while at least 16 of `span`
-  // remain; returns the bytes taken (0 at the first block holding anything
-  // else: a four-byte character, an ill-formed or a cut sequence) and sets
+  // remain; returns the bytes taken (stopping at the first block holding
+  // anything else: a four-byte character, an ill-formed or a cut sequence,
+  // or at a block of ASCII only, which widenAscii does faster) and sets
   // `*units` to the units written. dst has room for span + 1 units. Null
   // where the level has no such step.
   std::size_t (*decodeBlocks)(const uint8_t* src, std::size_t available, std::size_t span,
@@ -61,8 +62,9 @@ struct KernelTable {
   std::size_t (*narrowAscii)(const Unit* src, std::size_t count, char* dst);
   // Encodes blocks of units below U+D800 or from U+E000 up (1, 2 or 3 bytes
   // each) while `room` bytes at dst allow its stores; returns the units
-  // taken (0 at the first block holding a surrogate) and sets `*bytes` to
-  // the bytes written. Null where the level has no such step.
+  // taken (stopping at the first block holding a surrogate, or of ASCII
+  // only) and sets `*bytes` to the bytes written. Null where the level has
+  // no such step.
   std::size_t (*encodeBlocks)(const Unit* src, std::size_t count, char* dst, std::size_t room,
                               std::size_t* bytes);
   // Exact size of the UTF-8 form of src[0, count), an unpaired surrogate
