@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
 #ifdef VELTO_BENCH_JNI
   velto_bench::RegisterJniBenchmarks();
 #endif
+  velto_bench::RegisterRealTextBenchmarks();
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

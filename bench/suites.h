@@ -32,6 +32,7 @@ void RegisterNumberBenchmarks();
 void RegisterRegexBenchmarks();
 // Only in a build with a JDK (VELTO_BENCH_JNI).
 void RegisterJniBenchmarks();
+void RegisterRealTextBenchmarks();
 
 // Implementation names used in the benchmark names.
 constexpr const char* kOurs = "ours";

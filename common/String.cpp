@@ -7,18 +7,12 @@
 #include <ostream>
 #include <utility>
 
-#if defined(__SSE2__) && !defined(VELTO_PORTABLE_ONLY)
-#include <emmintrin.h>
-#define VELTO_UTF32_SSE2 1
-#else
-#define VELTO_UTF32_SSE2 0
-#endif
-
 #include "../platform/android_log.h"
 #include "../platform/string_util.h"
 #include "../platform/utf_convert.h"
 #include "Utf16.h"
 #include "ValueLimit.h"
+#include "kernels/Kernels.h"
 
 namespace velto {
 
@@ -70,68 +64,14 @@ struct Utf32Extent {
 // branch per value.
 constexpr uint32_t kUtf32Block = 8;
 
-#if VELTO_UTF32_SSE2
-// Eight values in two vectors. SSE2 compares signed 32-bit lanes only, so
-// values and bounds are flipped by the top bit for unsigned comparisons.
-// Returns false when the block holds a zero or an invalid value.
-bool MeasureBlock(const unsigned int* block, uint32_t* pairs) {
-  const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i surrogateBase = _mm_set1_epi32(0xD800);
-  const __m128i belowSurrogateSpan = _mm_set1_epi32(static_cast<int>(0x800u ^ 0x80000000u));
-  const __m128i maxCodePoint = _mm_set1_epi32(static_cast<int>(0x10FFFFu ^ 0x80000000u));
-  const __m128i maxBmp = _mm_set1_epi32(static_cast<int>(0xFFFFu ^ 0x80000000u));
-  __m128i special = zero;
-  __m128i supplementary = zero;
-  for (uint32_t half = 0; half < 2; ++half) {
-    const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 4 * half));
-    const __m128i flipped = _mm_xor_si128(values, flip);
-    const __m128i surrogate = _mm_cmplt_epi32(
-        _mm_xor_si128(_mm_sub_epi32(values, surrogateBase), flip), belowSurrogateSpan);
-    special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi32(values, zero), surrogate));
-    special = _mm_or_si128(special, _mm_cmpgt_epi32(flipped, maxCodePoint));
-    supplementary = _mm_sub_epi32(supplementary, _mm_cmpgt_epi32(flipped, maxBmp));
-  }
-  if (_mm_movemask_epi8(special) != 0) return false;
-  supplementary = _mm_add_epi32(supplementary,
-                                _mm_shuffle_epi32(supplementary, _MM_SHUFFLE(1, 0, 3, 2)));
-  supplementary = _mm_add_epi32(supplementary,
-                                _mm_shuffle_epi32(supplementary, _MM_SHUFFLE(2, 3, 0, 1)));
-  *pairs = static_cast<uint32_t>(_mm_cvtsi128_si32(supplementary));
-  return true;
-}
-#else
-// Whether a value ends the text or is no scalar value: zero, a surrogate, or
-// beyond U+10FFFF.
-bool EndsOrInvalid(uint32_t value) {
-  return (static_cast<unsigned>(value == 0) | (value - 0xD800u < 0x800u) |
-          (value > 0x10FFFFu)) != 0;
-}
-
-bool MeasureBlock(const unsigned int* block, uint32_t* pairs) {
-  unsigned special = 0;
-  uint32_t count = 0;
-  for (uint32_t k = 0; k < kUtf32Block; ++k) {
-    special |= static_cast<unsigned>(EndsOrInvalid(block[k]));
-    count += block[k] > 0xFFFFu ? 1 : 0;
-  }
-  *pairs = count;
-  return special == 0;
-}
-#endif
-
 Utf32Extent MeasureUtf32(const unsigned int* utf32, uint32_t length) {
   Utf32Extent extent{0, 0, 0};
-  uint32_t pairs = 0;
   // Blocks only within an explicit length: a text that ends at its zero
   // may end anywhere, and nothing past that zero may be read. A block with a
   // zero or an invalid value is left to the loop below, which finds which
   // value it is.
-  const bool bounded = length != vString::npos;
-  while (bounded && length - extent.values >= kUtf32Block &&
-         MeasureBlock(utf32 + extent.values, &pairs)) {
-    extent.values += kUtf32Block;
-    extent.units += kUtf32Block + pairs;
+  if (length != vString::npos) {
+    extent.values = kernels::Active().measureUtf32(utf32, length, &extent.units);
   }
   for (; extent.values < length && utf32[extent.values] != 0; ++extent.values) {
     const uint32_t value = utf32[extent.values];

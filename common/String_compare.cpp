@@ -2,10 +2,10 @@
 // suffix tests for code points and strings.
 #include "String.h"
 
-#include "../platform/lower_case_table.h"
 #include "../platform/string_util.h"
 #include "Utf16.h"
 #include "ValueLimit.h"
+#include "kernels/Kernels.h"
 
 namespace velto {
 
@@ -16,18 +16,10 @@ namespace {
 
 constexpr uint32_t kAsciiCaseDistance = 'a' - 'A';
 
-// Folds through the platform's fixed lower-case table, which covers the
-// values 0-255; every unit above that is its own fold.
-char16 FoldThroughTable(char16 unit) {
-  return unit < platform::kLowerCaseTableSize ? platform::LowerCaseTable()[unit] : unit;
-}
-
+// Folds through the platform's fixed lower-case table (the kernels keep to
+// it), which covers the values 0-255; every unit above that is its own fold.
 bool FoldedUnitsEqual(const string16& a, const string16& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldThroughTable(a[i]) != FoldThroughTable(b[i])) return false;
-  }
-  return true;
+  return a.size() == b.size() && kernels::Active().asciiFoldEqual(a.data(), b.data(), a.size());
 }
 
 constexpr bool IsAsciiUpper(uint32_t value) { return value >= 'A' && value <= 'Z'; }

@@ -3,8 +3,8 @@
 // Candidates: a position is one when it holds the needle's first unit and,
 // a fixed offset further on, the needle's unit there (the last unit that
 // differs from the first, so that "aaa...ab" is filtered by its 'b'). Blocks
-// of positions are tested at once, 16 with SSE2 and 4 in a 64-bit word
-// otherwise, so on ordinary text the scan runs at about memory speed and
+// of positions are tested at once by the kernels (16 with SSE2, 4 in a
+// 64-bit word in plain C++), so on ordinary text the scan runs at about memory speed and
 // only the rare candidates are compared unit by unit.
 //
 // Fallback: on texts where nearly every position is a candidate that nearly
@@ -19,10 +19,7 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__) && !defined(VELTO_PORTABLE_ONLY)
-#include <emmintrin.h>
-#define VELTO_SEARCH_SSE2 1
-#endif
+#include "kernels/Kernels.h"
 
 namespace velto {
 namespace internal {
@@ -111,21 +108,13 @@ class KmpSearch {
 
 // What makes a position a candidate: `first` there and `second` at
 // `offset` units further on. A needle of one unit has offset 0.
-struct Filter {
-  Unit first;
-  Unit second;
-  uint32_t offset;
-};
+using Filter = kernels::SearchFilter;
 
 Filter MakeFilter(const Unit* needle, uint32_t needleLength) {
   uint32_t offset = needleLength - 1;
   while (offset > 1 && needle[offset] == needle[0]) --offset;
   if (needle[offset] == needle[0]) offset = needleLength - 1;  // all units alike
   return Filter{needle[0], needle[offset], offset};
-}
-
-bool IsCandidate(const Unit* at, const Filter& filter) {
-  return at[0] == filter.first && at[filter.offset] == filter.second;
 }
 
 // Whether needle[1, length) lies at at[1, length); `*compared` is set to the
@@ -152,55 +141,10 @@ class Allowance {
   uint64_t spent_ = 0;
 };
 
-// Portable blocks: four units in one 64-bit word. The word of lanes that
-// differ from the first unit, or-ed with that of the second, has a zero lane
-// exactly where a candidate starts.
-constexpr uint32_t kWordUnits = 4;
-constexpr uint64_t kEveryLane = 0x0001000100010001u;
-constexpr uint64_t kLaneLowBits = 0x7FFF7FFF7FFF7FFFu;
-constexpr uint64_t kLaneTopBits = 0x8000800080008000u;
-
-uint64_t LoadWord(const Unit* at) {
-  uint64_t word;
-  std::memcpy(&word, at, sizeof(word));
-  return word;
+const kernels::KernelTable& KernelsFor(UnitScan scan) {
+  return scan == UnitScan::kPortable ? kernels::Portable() : kernels::Active();
 }
 
-// Non-zero when a 16-bit lane of `word` is zero. Adding 0x7FFF to the low 15
-// bits of a lane sets its top bit unless they are all zero, and cannot carry
-// into the next lane.
-uint64_t ZeroLanes(uint64_t word) {
-  return ~(((word & kLaneLowBits) + kLaneLowBits) | word) & kLaneTopBits;
-}
-
-template <bool kSingle>
-bool WordHasCandidate(const Unit* at, uint32_t offset, uint64_t firsts, uint64_t seconds) {
-  uint64_t differs = LoadWord(at) ^ firsts;
-  if (!kSingle) differs |= LoadWord(at + offset) ^ seconds;
-  return ZeroLanes(differs) != 0;
-}
-
-#ifdef VELTO_SEARCH_SSE2
-constexpr uint32_t kVectorUnits = 16;
-
-__m128i Load(const Unit* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-
-// Bit i set when position i of the 16 at `at` is a candidate.
-template <bool kSingle>
-uint32_t VectorCandidates(const Unit* at, uint32_t offset, __m128i first, __m128i second) {
-  __m128i low = _mm_cmpeq_epi16(Load(at), first);
-  __m128i high = _mm_cmpeq_epi16(Load(at + 8), first);
-  if (!kSingle) {
-    low = _mm_and_si128(low, _mm_cmpeq_epi16(Load(at + offset), second));
-    high = _mm_and_si128(high, _mm_cmpeq_epi16(Load(at + offset + 8), second));
-  }
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
-}
-
-__m128i Broadcast(Unit unit) { return _mm_set1_epi16(static_cast<short>(unit)); }
-#endif
-
-#ifdef VELTO_SEARCH_SSE2
 // Offers base + i to `visit` for each bit i of `mask`, highest first, until
 // it returns false; returns that position, or kNotFound.
 template <typename Visit>
@@ -212,90 +156,59 @@ uint32_t VisitDescending(uint32_t base, uint32_t mask, Visit& visit) {
   }
   return kNotFound;
 }
-#endif
 
 // Offers the candidates among positions [from, end) to `visit` in rising
 // order, until it returns false; returns the position it stopped at, or
 // `end`. Reads units up to position end - 1 + offset.
-template <bool kSingle, typename Visit>
+// Positions below which the scans test each position here: on short texts
+// a call into the kernels costs more than the few comparisons it saves.
+constexpr uint32_t kInlinePositions = 32;
+
+bool IsCandidate(const Unit* at, const Filter& filter) {
+  return at[0] == filter.first && at[filter.offset] == filter.second;
+}
+
+template <typename Visit>
 uint32_t ForwardCandidates(const Unit* text, uint32_t from, uint32_t end, const Filter& filter,
                            UnitScan scan, Visit&& visit) {
   uint32_t p = from;
-#ifdef VELTO_SEARCH_SSE2
-  if (scan == UnitScan::kFastest) {
-    const __m128i first = Broadcast(filter.first);
-    const __m128i second = Broadcast(filter.second);
-    for (; end - p >= kVectorUnits; p += kVectorUnits) {
-      for (uint32_t mask = VectorCandidates<kSingle>(text + p, filter.offset, first, second);
-           mask != 0; mask &= mask - 1) {
-        const uint32_t at = p + static_cast<uint32_t>(__builtin_ctz(mask));
-        if (!visit(at)) return at;
-      }
+  if (end - p < kInlinePositions) {
+    for (; p < end; ++p) {
+      if (IsCandidate(text + p, filter) && !visit(p)) return p;
     }
-    // The last positions as one block ending at `end`, without those done.
-    if (p < end && end >= kVectorUnits) {
-      const uint32_t base = end - kVectorUnits;
-      uint32_t mask = VectorCandidates<kSingle>(text + base, filter.offset, first, second);
-      for (mask &= ~0u << (p - base); mask != 0; mask &= mask - 1) {
-        const uint32_t at = base + static_cast<uint32_t>(__builtin_ctz(mask));
-        if (!visit(at)) return at;
-      }
-      return end;
-    }
+    return end;
   }
-#else
-  (void)scan;
-#endif
-  const uint64_t firsts = filter.first * kEveryLane;
-  const uint64_t seconds = filter.second * kEveryLane;
-  for (; end - p >= kWordUnits; p += kWordUnits) {
-    if (!WordHasCandidate<kSingle>(text + p, filter.offset, firsts, seconds)) continue;
-    for (uint32_t at = p; at < p + kWordUnits; ++at) {
-      if (IsCandidate(text + at, filter) && !visit(at)) return at;
+  const kernels::KernelTable& kernels = KernelsFor(scan);
+  while (p < end) {
+    const kernels::CandidateBlock block = kernels.nextCandidates(text, p, end, filter);
+    for (uint32_t mask = block.mask; mask != 0; mask &= mask - 1) {
+      const uint32_t at = block.base + static_cast<uint32_t>(__builtin_ctz(mask));
+      if (!visit(at)) return at;
     }
-  }
-  for (; p < end; ++p) {
-    if (IsCandidate(text + p, filter) && !visit(p)) return p;
+    p = block.next;
   }
   return end;
 }
 
 // The same over positions [0, end) in falling order; returns kNotFound when
 // `visit` never stops it.
-template <bool kSingle, typename Visit>
+template <typename Visit>
 uint32_t BackwardCandidates(const Unit* text, uint32_t end, const Filter& filter, UnitScan scan,
                             Visit&& visit) {
   uint32_t e = end;  // positions [0, e) remain
-#ifdef VELTO_SEARCH_SSE2
-  if (scan == UnitScan::kFastest) {
-    const __m128i first = Broadcast(filter.first);
-    const __m128i second = Broadcast(filter.second);
-    for (; e >= kVectorUnits; e -= kVectorUnits) {
-      const uint32_t base = e - kVectorUnits;
-      uint32_t mask = VectorCandidates<kSingle>(text + base, filter.offset, first, second);
-      if (uint32_t at = VisitDescending(base, mask, visit); at != kNotFound) return at;
+  if (e < kInlinePositions) {
+    while (e > 0) {
+      --e;
+      if (IsCandidate(text + e, filter) && !visit(e)) return e;
     }
-    // The first positions as one block starting at 0, without those done.
-    if (e > 0 && end >= kVectorUnits) {
-      const uint32_t mask = VectorCandidates<kSingle>(text, filter.offset, first, second);
-      return VisitDescending(0, mask & ((1u << e) - 1), visit);
-    }
+    return kNotFound;
   }
-#else
-  (void)scan;
-#endif
-  const uint64_t firsts = filter.first * kEveryLane;
-  const uint64_t seconds = filter.second * kEveryLane;
-  for (; e >= kWordUnits; e -= kWordUnits) {
-    const uint32_t base = e - kWordUnits;
-    if (!WordHasCandidate<kSingle>(text + base, filter.offset, firsts, seconds)) continue;
-    for (uint32_t at = e; at-- > base;) {
-      if (IsCandidate(text + at, filter) && !visit(at)) return at;
-    }
-  }
+  const kernels::KernelTable& kernels = KernelsFor(scan);
   while (e > 0) {
-    --e;
-    if (IsCandidate(text + e, filter) && !visit(e)) return e;
+    const kernels::CandidateBlock block = kernels.previousCandidates(text, e, filter);
+    if (block.mask == 0) return kNotFound;
+    if (uint32_t at = VisitDescending(block.base, block.mask, visit); at != kNotFound) return at;
+    e = block.next;
   }
   return kNotFound;
 }
@@ -313,7 +226,7 @@ uint32_t FindOneUnit(const Unit* text, uint32_t length, Unit unit, uint32_t from
   }
   if (headEnd == length) return kNotFound;
   const Filter filter{unit, unit, 0};
-  const uint32_t at = ForwardCandidates<true>(text, headEnd, length, filter, scan,
+  const uint32_t at = ForwardCandidates(text, headEnd, length, filter, scan,
                                               [](uint32_t) { return false; });
   return at == length ? kNotFound : at;
 }
@@ -328,13 +241,13 @@ uint32_t SearchForward(const Unit* text, uint32_t length, const Unit* needle,
   const auto stopAtFirst = [](uint32_t) { return false; };
   // Two units: the filter is the whole needle.
   if (needleLength == 2) {
-    const uint32_t at = ForwardCandidates<false>(text, from, end, filter, scan, stopAtFirst);
+    const uint32_t at = ForwardCandidates(text, from, end, filter, scan, stopAtFirst);
     return at == end ? kNotFound : at;
   }
   Allowance allowance(budget);
   bool found = false;
   const uint32_t at =
-      ForwardCandidates<false>(text, from, end, filter, scan, [&](uint32_t candidate) {
+      ForwardCandidates(text, from, end, filter, scan, [&](uint32_t candidate) {
         if (!allowance.Allows(candidate - from)) return false;
         uint32_t compared = 0;
         found = MatchesRest(text + candidate, needle, needleLength, &compared);
@@ -368,15 +281,15 @@ uint32_t FindLastUnits(const unsigned short* text, uint32_t length, const unsign
   const Filter filter = MakeFilter(needle, needleLength);
   const auto stopAtFirst = [](uint32_t) { return false; };
   if (needleLength == 1) {
-    return BackwardCandidates<true>(text, latest + 1, filter, scan, stopAtFirst);
+    return BackwardCandidates(text, latest + 1, filter, scan, stopAtFirst);
   }
   if (needleLength == 2) {
-    return BackwardCandidates<false>(text, latest + 1, filter, scan, stopAtFirst);
+    return BackwardCandidates(text, latest + 1, filter, scan, stopAtFirst);
   }
   Allowance allowance(budget);
   bool found = false;
   const uint32_t at =
-      BackwardCandidates<false>(text, latest + 1, filter, scan, [&](uint32_t candidate) {
+      BackwardCandidates(text, latest + 1, filter, scan, [&](uint32_t candidate) {
         if (!allowance.Allows(latest - candidate)) return false;
         uint32_t compared = 0;
         found = MatchesRest(text + candidate, needle, needleLength, &compared);
@@ -398,14 +311,14 @@ uint32_t CountUnits(const unsigned short* text, uint32_t length, const unsigned 
   uint32_t count = 0;
   uint32_t next = 0;  // the first position after the last match
   if (needleLength == 1) {
-    ForwardCandidates<true>(text, 0, end, filter, scan, [&](uint32_t) {
+    ForwardCandidates(text, 0, end, filter, scan, [&](uint32_t) {
       ++count;
       return true;
     });
     return count;
   }
   if (needleLength == 2) {
-    ForwardCandidates<false>(text, 0, end, filter, scan, [&](uint32_t candidate) {
+    ForwardCandidates(text, 0, end, filter, scan, [&](uint32_t candidate) {
       if (candidate >= next) {
         ++count;
         next = candidate + 2;
@@ -416,7 +329,7 @@ uint32_t CountUnits(const unsigned short* text, uint32_t length, const unsigned 
   }
   Allowance allowance(budget);
   const uint32_t at =
-      ForwardCandidates<false>(text, 0, end, filter, scan, [&](uint32_t candidate) {
+      ForwardCandidates(text, 0, end, filter, scan, [&](uint32_t candidate) {
         if (candidate < next) return true;
         if (!allowance.Allows(candidate)) return false;
         uint32_t compared = 0;

@@ -12,9 +12,9 @@
 namespace velto {
 namespace internal {
 
-// How the text is scanned for candidates: kFastest uses vector instructions
-// where the library was built with them (SSE2 on x86_64), kPortable plain
-// C++ only. Both give the same answers; tests run both.
+// How the text is scanned for candidates: kFastest through the kernels
+// chosen for the machine (kernels/Kernels.h), kPortable plain C++ only. Both
+// give the same answers; tests run both.
 enum class UnitScan { kFastest, kPortable };
 
 // Candidates are checked unit by unit until that work exceeds `slack` units

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/kernels/Kernels.h"
 #include "platform/android_log.h"
 #include "platform/check_log.h"
 
@@ -35,6 +36,19 @@ constexpr uint32_t kNpos = 0xFFFFFFFFu;
       __builtin_trap();                                                    \
     }                                                                      \
   } while (0)
+
+// Runs `check` once with each kernel level this machine runs made active,
+// then puts the machine's choice back: every input reaches every level.
+template <typename Check>
+void ForEachKernelLevel(Check&& check) {
+  std::size_t count = 0;
+  const velto::kernels::KernelTable* const* levels = velto::kernels::Available(&count);
+  for (std::size_t k = 0; k < count; ++k) {
+    velto::kernels::SetActiveForTesting(levels[k]);
+    check();
+  }
+  velto::kernels::SetActiveForTesting(nullptr);
+}
 
 // What the library wrote to the Android log and the check logging since the
 // last Reset(); nothing reaches standard error.

@@ -244,17 +244,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const uint32_t rounds = 1 + data.ConsumeIntegralInRange<uint32_t>(0, 15);
   const vString value = ValueOf(text);
 
-  velto_fuzz::Log().Reset();
-  CheckSubstringSearch(text, value, needle);
-  CheckCodePointSearch(text, value, c);
-  CheckSetSearch(text, value, set);
-  CheckSplit(text, value, c, set);
-  CheckComparison(text, value, needle, c);
-  CheckCodePoints(text, value);
-  CheckLongHash(text, pad, padUnit, rounds);
-  // The searches, splits and the hash walk silently; none of them logs.
-  VELTO_FUZZ_CHECK(velto_fuzz::Log().lines == 0, "unexpected log line: %s%s",
-                   velto_fuzz::Log().lastTag.c_str(), velto_fuzz::Log().lastMessage.c_str());
+  velto_fuzz::ForEachKernelLevel([&] {
+    velto_fuzz::Log().Reset();
+    CheckSubstringSearch(text, value, needle);
+    CheckCodePointSearch(text, value, c);
+    CheckSetSearch(text, value, set);
+    CheckSplit(text, value, c, set);
+    CheckComparison(text, value, needle, c);
+    CheckCodePoints(text, value);
+    CheckLongHash(text, pad, padUnit, rounds);
+    // The searches, splits and the hash walk silently; none of them logs.
+    VELTO_FUZZ_CHECK(velto_fuzz::Log().lines == 0, "unexpected log line: %s%s",
+                     velto_fuzz::Log().lastTag.c_str(), velto_fuzz::Log().lastMessage.c_str());
+  });
   // Nothing here changes the value.
   VELTO_FUZZ_CHECK(UnitsOf(value) == text, "the value changed");
   return 0;

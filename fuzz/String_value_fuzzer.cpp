@@ -309,11 +309,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (size > 4096) return 0;
-  velto_fuzz::Log().Reset();
-  CheckUtf8(bytes, size);
-  CheckUtf16(bytes, size);
-  VELTO_FUZZ_CHECK(velto_fuzz::Log().lines == 0, "UTF-8 or UTF-16 construction logged");
-  CheckUtf32(bytes, size);
+  velto_fuzz::ForEachKernelLevel([&] {
+    velto_fuzz::Log().Reset();
+    CheckUtf8(bytes, size);
+    CheckUtf16(bytes, size);
+    VELTO_FUZZ_CHECK(velto_fuzz::Log().lines == 0, "UTF-8 or UTF-16 construction logged");
+    CheckUtf32(bytes, size);
+  });
   CheckSlicing(bytes, size);
   CheckCaseTrimOrder(bytes, size);
   return 0;

@@ -1,12 +1,17 @@
 #include "string16.h"
 
+#include "../common/kernels/Kernels.h"
+
 namespace velto {
 namespace platform {
 
 std::size_t c16len(const char16* s) { return string16_char_traits::length(s); }
 
+// The first difference through the kernels, then the order of those units.
 int c16memcmp(const char16* a, const char16* b, std::size_t n) {
-  return string16_char_traits::compare(a, b, n);
+  const std::size_t at = kernels::Active().firstDifference(a, b, n);
+  if (at == n) return 0;
+  return a[at] < b[at] ? -1 : 1;
 }
 
 const string16& EmptyString16() {

@@ -2,6 +2,8 @@
 
 #include <unicode/uchar.h>
 
+#include "../common/kernels/Kernels.h"
+
 namespace velto {
 namespace platform {
 
@@ -12,16 +14,10 @@ bool IsWhitespaceUnit(char16 unit) {
   return u_isUWhiteSpace(unit) != 0;
 }
 
-char16 FoldAsciiLetter(char16 unit) {
-  return (unit >= 'A' && unit <= 'Z') ? static_cast<char16>(unit + ('a' - 'A')) : unit;
-}
-
+// Ignoring case folds 'A'-'Z' only, through the kernels.
 bool UnitsEqual(const char16* a, const char16* b, std::size_t n, bool case_sensitive) {
   if (case_sensitive) return c16memcmp(a, b, n) == 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (FoldAsciiLetter(a[i]) != FoldAsciiLetter(b[i])) return false;
-  }
-  return true;
+  return kernels::Active().asciiFoldEqual(a, b, n);
 }
 
 }  // namespace

@@ -20,7 +20,11 @@ if [ $# -lt 1 ] || [ $# -gt 2 ] || { [ $# -eq 2 ] && [ "$2" != --liblog ]; }; th
 fi
 arch="$1"
 case "$arch" in
-  armhf) triple=arm-linux-gnueabihf qemu=qemu-arm elf_class=ELF32 machine='ARM' ;;
+  armhf)
+    triple=arm-linux-gnueabihf qemu=qemu-arm elf_class=ELF32 machine='ARM'
+    # The armhf presets build with NEON, so qemu must model a CPU that has it.
+    export QEMU_CPU="${QEMU_CPU:-cortex-a15}"
+    ;;
   arm64) triple=aarch64-linux-gnu qemu=qemu-aarch64 elf_class=ELF64 machine='AArch64' ;;
   *) echo "$0: unknown architecture '$arch' (armhf or arm64)" >&2; exit 2 ;;
 esac

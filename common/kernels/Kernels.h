@@ -1,0 +1,136 @@
+// The machine-specific loops of the library, one table of them per
+// instruction set: the value code calls through Active() and never asks
+// which machine it runs on. Internal: not installed, and may change at any
+// time.
+//
+//   const velto::kernels::KernelTable& k = velto::kernels::Active();
+//   std::size_t ascii = k.widenAscii(bytes, count, units);
+//
+// Every table gives the answers of the portable one, bit for bit; the
+// differential tests hold each level the machine runs to that.
+#ifndef VELTO_COMMON_KERNELS_KERNELS_H_
+#define VELTO_COMMON_KERNELS_KERNELS_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velto {
+namespace kernels {
+
+using Unit = unsigned short;
+
+// What makes a position a substring-search candidate: `first` there and
+// `second` at `offset` units further on; offset 0 for a needle of one unit.
+struct SearchFilter {
+  Unit first;
+  Unit second;
+  uint32_t offset;
+};
+
+// A block of candidate positions found by a scan: bit i of `mask` stands for
+// position base + i. `next` is where the scan resumes after this block.
+struct CandidateBlock {
+  uint32_t base;
+  uint32_t mask;
+  uint32_t next;
+};
+
+struct KernelTable {
+  // "portable", "sse2", "avx2", "neon".
+  const char* name;
+
+  // ---- UTF-8 and UTF-16 (platform/utf_convert.cpp) ----
+  // Widens the leading ASCII bytes of src[0, count) into dst and returns how
+  // many there were. Writes only inside dst[0, count); units past the
+  // returned count are scratch.
+  std::size_t (*widenAscii)(const uint8_t* src, std::size_t count, Unit* dst);
+  // Decodes whole blocks of well-formed one-, two- and three-byte characters
+  // at src, reading at most `available` bytes, while at least 16 of `span`
+  // remain; returns the bytes taken (stopping at the first block holding
+  // anything else: a four-byte character, an ill-formed or a cut sequence,
+  // or at a block of ASCII only, which widenAscii does faster) and sets
+  // `*units` to the units written. dst has room for span + 1 units. Null
+  // where the level has no such step.
+  std::size_t (*decodeBlocks)(const uint8_t* src, std::size_t available, std::size_t span,
+                              Unit* dst, std::size_t* units);
+  // The bytes or units that must remain for the block steps (decodeBlocks,
+  // encodeBlocks) to be worth a call: on shorter texts the plain loops finish
+  // first, so the caller does not call them there.
+  std::size_t blockMinimum;
+  // Narrows the leading ASCII units of src[0, count) into dst and returns
+  // how many there were; writes only inside dst[0, count).
+  std::size_t (*narrowAscii)(const Unit* src, std::size_t count, char* dst);
+  // Encodes blocks of units below U+D800 or from U+E000 up (1, 2 or 3 bytes
+  // each) while `room` bytes at dst allow its stores; returns the units
+  // taken (stopping at the first block holding a surrogate, or of ASCII
+  // only) and sets `*bytes` to the bytes written. Null where the level has
+  // no such step.
+  std::size_t (*encodeBlocks)(const Unit* src, std::size_t count, char* dst, std::size_t room,
+                              std::size_t* bytes);
+  // Exact size of the UTF-8 form of src[0, count), an unpaired surrogate
+  // counted as the 3 bytes of U+FFFD.
+  std::size_t (*utf8Size)(const Unit* src, std::size_t count);
+  // Encodes leading units from U+0800 up that are no surrogates, as 3 bytes
+  // each, while `room` bytes at dst allow its stores; returns the units
+  // encoded (0 where the level leaves this to the caller's plain loop).
+  std::size_t (*encodeThreeByteRun)(const Unit* src, std::size_t count, char* dst,
+                                    std::size_t room);
+  // The UTF-16 units that src[0, count) decodes to when it is well-formed:
+  // one per byte that starts a character (not 10xxxxxx), one more per
+  // four-byte lead (F0 and up). Ill-formed text may decode to more or fewer;
+  // the decoder reserves this much and trims.
+  std::size_t (*utf16SizeOfUtf8)(const uint8_t* src, std::size_t count);
+
+  // ---- Comparison (platform/string16.cpp) ----
+  // The first index below `count` at which a and b differ, or `count`.
+  std::size_t (*firstDifference)(const Unit* a, const Unit* b, std::size_t count);
+
+  // ---- Case (common/String_compare.cpp, platform/string_util.cpp) ----
+  // Whether a[0, count) and b[0, count) are equal once 'A'-'Z' are folded
+  // to 'a'-'z' through the platform's lower-case table; nothing else folds.
+  bool (*asciiFoldEqual)(const Unit* a, const Unit* b, std::size_t count);
+
+  // ---- UTF-32 (common/String.cpp) ----
+  // Measures src[0, count) in blocks while a whole block holds scalar values
+  // other than zero: returns the values measured (a multiple of the block),
+  // adding their UTF-16 units to `*units`. The caller measures the rest.
+  uint32_t (*measureUtf32)(const unsigned int* src, uint32_t count, std::size_t* units);
+
+  // ---- Hash (common/CodePointHash.cpp) ----
+  // The base-131 hash of the code points of units[0, length).
+  uint32_t (*hashCodePoints)(const Unit* units, uint32_t length);
+
+  // ---- Substring search filter (common/UnitSearch.cpp) ----
+  // The first block at or after `from` holding a candidate before `end`
+  // (mask 0 and next == end when none), reading units up to
+  // end - 1 + filter.offset. Bits for positions outside [from, end) are
+  // clear.
+  CandidateBlock (*nextCandidates)(const Unit* text, uint32_t from, uint32_t end,
+                                   const SearchFilter& filter);
+  // The last block below `end` holding a candidate (mask 0 when none);
+  // `next` is the block's base, where the backward scan resumes.
+  CandidateBlock (*previousCandidates)(const Unit* text, uint32_t end,
+                                       const SearchFilter& filter);
+};
+
+// The table chosen for this machine: at load time from the CPU on x86,
+// at compile time elsewhere; the portable one under VELTO_PORTABLE_ONLY.
+// The environment variable VELTO_KERNELS may name a lower level the machine
+// runs ("portable", "sse2"), read once, for measurements.
+const KernelTable& Active();
+
+// The plain C++ table, the definition every other one is held to.
+const KernelTable& Portable();
+
+// Every table this build holds that this machine can run, portable first,
+// `*count` of them.
+const KernelTable* const* Available(std::size_t* count);
+
+// Tests only: makes `table` (one of Available()) the active one, or the
+// machine's choice again for nullptr.
+void SetActiveForTesting(const KernelTable* table);
+
+}  // namespace kernels
+}  // namespace velto
+
+#endif  // VELTO_COMMON_KERNELS_KERNELS_H_

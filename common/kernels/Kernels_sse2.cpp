@@ -1,0 +1,499 @@
+// The SSE2 kernels: x86-64's baseline, so every x86-64 CPU runs them.
+// SSE2 compares signed lanes only; where an unsigned order is needed, values
+// and bounds are flipped by the top bit.
+#include "Portable.h"
+
+#if defined(__SSE2__) && !defined(VELTO_PORTABLE_ONLY)
+#include <emmintrin.h>
+
+#include "HashBlocks.h"
+
+namespace velto {
+namespace kernels {
+namespace sse2 {
+
+namespace {
+
+// ---- UTF-8 and UTF-16 ----
+
+// The 16 bytes at `src` as 16 units; returns how many of the leading bytes
+// are ASCII.
+std::size_t WidenBlock(const uint8_t* src, Unit* dst) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi8(bytes, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8), _mm_unpackhi_epi8(bytes, zero));
+  const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+  return mask == 0 ? 16 : LowestBit(mask);
+}
+
+// The 16 units at `src` as 16 bytes (scratch where a unit is no ASCII);
+// returns how many of the leading units are ASCII.
+std::size_t NarrowBlock(const Unit* src, char* dst) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(a, b));
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i asciiA = _mm_cmpeq_epi16(_mm_and_si128(a, high), zero);
+  const __m128i asciiB = _mm_cmpeq_epi16(_mm_and_si128(b, high), zero);
+  const unsigned ascii =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(asciiA, asciiB)));
+  return ascii == 0xFFFF ? 16 : LowestBit(~ascii);
+}
+
+std::size_t WidenAscii(const uint8_t* src, std::size_t count, Unit* dst) {
+  std::size_t k = 0;
+  for (; count - k >= 16; k += 16) {
+    const std::size_t ascii = WidenBlock(src + k, dst + k);
+    if (ascii != 16) return k + ascii;
+  }
+  return k + portable::WidenAscii(src + k, count - k, dst + k);
+}
+
+std::size_t NarrowAscii(const Unit* src, std::size_t count, char* dst) {
+  std::size_t k = 0;
+  for (; count - k >= 16; k += 16) {
+    const std::size_t ascii = NarrowBlock(src + k, dst + k);
+    if (ascii != 16) return k + ascii;
+  }
+  return k + portable::NarrowAscii(src + k, count - k, dst + k);
+}
+
+// The portable count eight units at a time. Each lane adds 3 bytes less one
+// for an ASCII unit, one for a unit below U+0800 and two for a lead
+// surrogate whose next unit is a trail one; the lanes count those
+// subtractions (0 to 2 per step) in 16 bits, summed before they can wrap.
+std::size_t Utf8Size(const Unit* src, std::size_t length) {
+  constexpr std::size_t kLanes = 8;
+  constexpr std::size_t kStepsPerSum = 16000;  // 2 * 16000 < 32768
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i atLeast800 = _mm_set1_epi16(static_cast<short>(0xF800));
+  const __m128i surrogateBits = _mm_set1_epi16(static_cast<short>(0xFC00));
+  const __m128i lead = _mm_set1_epi16(static_cast<short>(0xD800));
+  const __m128i trail = _mm_set1_epi16(static_cast<short>(0xDC00));
+  const __m128i ones = _mm_set1_epi16(1);
+  std::size_t size = 0;
+  std::size_t i = 0;
+  // A step reads one unit past its eight, for the pair test.
+  while (length - i > kLanes) {
+    __m128i fewer = zero;  // negative counts: each mask lane is -1
+    for (std::size_t step = 0; step < kStepsPerSum && length - i > kLanes; ++step, i += kLanes) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 1));
+      const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), zero);
+      const __m128i below800 = _mm_cmpeq_epi16(_mm_and_si128(units, atLeast800), zero);
+      const __m128i leads = _mm_cmpeq_epi16(_mm_and_si128(units, surrogateBits), lead);
+      const __m128i trails = _mm_cmpeq_epi16(_mm_and_si128(next, surrogateBits), trail);
+      const __m128i pair = _mm_and_si128(leads, trails);
+      fewer = _mm_add_epi16(fewer, _mm_add_epi16(_mm_add_epi16(ascii, below800),
+                                                 _mm_add_epi16(pair, pair)));
+      size += 3 * kLanes;
+    }
+    // Lanes to 32 bits and across: the sum of the (negative) counts.
+    __m128i sums = _mm_madd_epi16(fewer, ones);
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(2, 3, 0, 1)));
+    size -= static_cast<std::size_t>(-_mm_cvtsi128_si32(sums));
+  }
+  return size + portable::Utf8Size(src + i, length - i);
+}
+
+// Eight units from U+0800 up, none a surrogate, as 24 bytes; false (and
+// nothing written) when the block holds another unit. Each unit's three
+// bytes are built in a 32-bit lane, two lanes are joined into six bytes of
+// a 64-bit lane, and the four 64-bit lanes are stored 6 bytes apart: the
+// stores reach 26 bytes past `dst`, the last two overwritten later.
+constexpr std::size_t kThreeByteBlock = 8;
+constexpr std::size_t kThreeByteBlockReach = 3 * kThreeByteBlock + 2;
+
+bool EncodeThreeByteBlock(const Unit* src, char* dst) {
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+  const __m128i top = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xF800)));
+  const __m128i other =
+      _mm_or_si128(_mm_cmpeq_epi16(top, _mm_setzero_si128()),
+                   _mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800))));
+  if (_mm_movemask_epi8(other) != 0) return false;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i halves[2] = {_mm_unpacklo_epi16(units, zero), _mm_unpackhi_epi16(units, zero)};
+  for (int h = 0; h < 2; ++h) {
+    const __m128i u = halves[h];
+    const __m128i bytes = _mm_or_si128(
+        _mm_or_si128(_mm_srli_epi32(u, 12),
+                     _mm_and_si128(_mm_slli_epi32(u, 2), _mm_set1_epi32(0x3F00))),
+        _mm_or_si128(_mm_and_si128(_mm_slli_epi32(u, 16), _mm_set1_epi32(0x3F0000)),
+                     _mm_set1_epi32(0x8080E0)));
+    // Per 64-bit lane: the low unit's three bytes, then the high one's.
+    const __m128i joined = _mm_or_si128(
+        _mm_and_si128(bytes, _mm_set_epi32(0, 0xFFFFFF, 0, 0xFFFFFF)),
+        _mm_and_si128(_mm_srli_epi64(bytes, 8),
+                      _mm_set_epi32(0xFFFF, static_cast<int>(0xFF000000u), 0xFFFF,
+                                    static_cast<int>(0xFF000000u))));
+    char* out = dst + 12 * h;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), joined);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 6), _mm_unpackhi_epi64(joined, joined));
+  }
+  return true;
+}
+
+std::size_t EncodeThreeByteRun(const Unit* src, std::size_t count, char* dst, std::size_t room) {
+  std::size_t in = 0;
+  while (count - in >= kThreeByteBlock && room - 3 * in >= kThreeByteBlockReach &&
+         EncodeThreeByteBlock(src + in, dst + 3 * in)) {
+    in += kThreeByteBlock;
+  }
+  return in;
+}
+
+// As the portable count, 64 bytes a step; a step of ASCII only is one test.
+// Signed compares: 10xxxxxx are the bytes below -64 (0xC0), the four-byte
+// leads those from -16 (0xF0) to -1.
+std::size_t Utf16SizeOfUtf8(const uint8_t* src, std::size_t count) {
+  constexpr std::size_t kStep = 64;
+  // A step adds at most 8 to a lane (four vectors, a four-byte lead counting
+  // twice), so 31 steps stay within its 8 bits.
+  constexpr std::size_t kStepsPerSum = 31;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lastContinuation = _mm_set1_epi8(-65);
+  const __m128i beforeFourByteLeads = _mm_set1_epi8(-17);
+  std::size_t units = 0;
+  std::size_t i = 0;
+  while (count - i >= kStep) {
+    __m128i counts = zero;
+    for (std::size_t step = 0; step < kStepsPerSum && count - i >= kStep; ++step, i += kStep) {
+      __m128i v[4];
+      for (int k = 0; k < 4; ++k) {
+        v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16 * k));
+      }
+      const __m128i any = _mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3]));
+      if (_mm_movemask_epi8(any) == 0) {
+        units += kStep;
+        continue;
+      }
+      for (int k = 0; k < 4; ++k) {
+        const __m128i starts = _mm_cmpgt_epi8(v[k], lastContinuation);
+        const __m128i fourByteLeads =
+            _mm_and_si128(_mm_cmpgt_epi8(v[k], beforeFourByteLeads), _mm_cmplt_epi8(v[k], zero));
+        counts = _mm_sub_epi8(_mm_sub_epi8(counts, starts), fourByteLeads);
+      }
+    }
+    const __m128i sums = _mm_sad_epu8(counts, zero);
+    units += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+  }
+  return units + portable::Utf16SizeOfUtf8(src + i, count - i);
+}
+
+// ---- Comparison ----
+
+std::size_t FirstDifference(const Unit* a, const Unit* b, std::size_t count) {
+  std::size_t k = 0;
+  for (; count - k >= 8; k += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(x, y)));
+    if (same != 0xFFFFu) return k + LowestBit(~same & 0xFFFFu) / 2;
+  }
+  return k + portable::FirstDifference(a + k, b + k, count - k);
+}
+
+// ---- Case ----
+
+// 'A'-'Z' moved to the bottom of the signed range, so that one signed
+// compare finds them; their fold adds 0x20, as the lower-case table does.
+__m128i FoldAscii(__m128i units) {
+  const __m128i biased = _mm_add_epi16(units, _mm_set1_epi16(static_cast<short>(0x8000 - 'A')));
+  const __m128i upper = _mm_cmplt_epi16(biased, _mm_set1_epi16(static_cast<short>(0x8000 + 26)));
+  return _mm_add_epi16(units, _mm_and_si128(upper, _mm_set1_epi16('a' - 'A')));
+}
+
+bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count) {
+  std::size_t k = 0;
+  for (; count - k >= 8; k += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(FoldAscii(x), FoldAscii(y))) != 0xFFFF) return false;
+  }
+  return portable::AsciiFoldEqual(a + k, b + k, count - k);
+}
+
+// ---- UTF-32 ----
+
+// Eight values in two vectors; false when the block holds a zero or an
+// invalid value.
+bool MeasureBlock(const unsigned int* block, uint32_t* pairs) {
+  const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i surrogateBase = _mm_set1_epi32(0xD800);
+  const __m128i belowSurrogateSpan = _mm_set1_epi32(static_cast<int>(0x800u ^ 0x80000000u));
+  const __m128i maxCodePoint = _mm_set1_epi32(static_cast<int>(0x10FFFFu ^ 0x80000000u));
+  const __m128i maxBmp = _mm_set1_epi32(static_cast<int>(0xFFFFu ^ 0x80000000u));
+  __m128i special = zero;
+  __m128i supplementary = zero;
+  for (uint32_t half = 0; half < 2; ++half) {
+    const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 4 * half));
+    const __m128i flipped = _mm_xor_si128(values, flip);
+    const __m128i surrogate = _mm_cmplt_epi32(
+        _mm_xor_si128(_mm_sub_epi32(values, surrogateBase), flip), belowSurrogateSpan);
+    special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi32(values, zero), surrogate));
+    special = _mm_or_si128(special, _mm_cmpgt_epi32(flipped, maxCodePoint));
+    supplementary = _mm_sub_epi32(supplementary, _mm_cmpgt_epi32(flipped, maxBmp));
+  }
+  if (_mm_movemask_epi8(special) != 0) return false;
+  supplementary = _mm_add_epi32(supplementary,
+                                _mm_shuffle_epi32(supplementary, _MM_SHUFFLE(1, 0, 3, 2)));
+  supplementary = _mm_add_epi32(supplementary,
+                                _mm_shuffle_epi32(supplementary, _MM_SHUFFLE(2, 3, 0, 1)));
+  *pairs = static_cast<uint32_t>(_mm_cvtsi128_si32(supplementary));
+  return true;
+}
+
+uint32_t MeasureUtf32(const unsigned int* src, uint32_t count, std::size_t* units) {
+  uint32_t measured = 0;
+  uint32_t pairs = 0;
+  while (count - measured >= kUtf32Block && MeasureBlock(src + measured, &pairs)) {
+    measured += kUtf32Block;
+    *units += kUtf32Block + pairs;
+  }
+  return measured;
+}
+
+// ---- Hash ----
+// Groups of 8 units in which every surrogate is half of a pair. There each
+// unit enters as h = h * 131 + y, except that a low surrogate enters as
+// h = h + y, where y is the unit itself, (high - 0xD7C0) << 10 for a high
+// surrogate and low - 0xDC00 for a low one: the two halves add up to the
+// pair's code point. A group is h * 131^n + sum(y_i * w_i) with n its units
+// other than low surrogates, and w_i 131 to the power of the number of those
+// after unit i (times 2^10 for a high surrogate), which depends only on where
+// the low surrogates stand: a table indexed by those of units 1 to 8 (the 9th
+// unit is the low half of a pair that the group's last unit begins).
+constexpr uint32_t kGroupUnits = 8;
+constexpr uint32_t kGroupPatterns = 1u << kGroupUnits;
+constexpr uint32_t kPairShift = 10;
+// A high surrogate's share of its pair's code point: (high - 0xD7C0) << 10.
+constexpr uint16_t kPairHighBias = kHighSurrogateMin - (kSupplementaryMin >> kPairShift);
+
+struct GroupTables {
+  // weightLow/High[pattern][i]: the halves of w_i, pattern bit k telling
+  // whether unit k + 1 is a low surrogate (and so unit k a high one).
+  uint16_t weightLow[kGroupPatterns][kGroupUnits]{};
+  uint16_t weightHigh[kGroupPatterns][kGroupUnits]{};
+  // power[lows]: 131^n, lows bit k telling whether unit k is a low surrogate.
+  uint32_t power[kGroupPatterns]{};
+};
+
+constexpr GroupTables MakeGroupTables() {
+  GroupTables tables;
+  for (uint32_t pattern = 0; pattern < kGroupPatterns; ++pattern) {
+    uint32_t counted = 0;  // units after i that are no low surrogates
+    for (uint32_t i = kGroupUnits; i-- > 0;) {
+      const bool highAtI = ((pattern >> i) & 1) != 0;
+      const uint32_t weight = Power(counted) << (highAtI ? kPairShift : 0);
+      tables.weightLow[pattern][i] = static_cast<uint16_t>(weight);
+      tables.weightHigh[pattern][i] = static_cast<uint16_t>(weight >> 16);
+      // Unit i is a low surrogate when bit i - 1 is set.
+      if (i == 0 || ((pattern >> (i - 1)) & 1) == 0) ++counted;
+    }
+    uint32_t units = 0;
+    for (uint32_t k = 0; k < kGroupUnits; ++k) units += ((pattern >> k) & 1) == 0 ? 1 : 0;
+    tables.power[pattern] = Power(units);
+  }
+  return tables;
+}
+
+constexpr GroupTables kGroupTables = MakeGroupTables();
+
+class PairedGroups {
+ public:
+  // Hashes the 8 units at the state's index when every surrogate among them
+  // is half of a pair, the 9th unit (which must exist) included when the 8th
+  // is a high surrogate, and answers true; otherwise changes nothing and
+  // answers false. `pendingLow_` tells that the unit at the index is the low
+  // half of a pair the last group began.
+  bool Hash(const unsigned short* units, HashState* state) {
+    const unsigned short* group = units + state->index;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
+    const __m128i marks = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(kPairMarkBits)));
+    const __m128i lowLanes = _mm_cmpeq_epi16(marks, _mm_set1_epi16(static_cast<short>(kLowSurrogateMin)));
+    const __m128i highLanes =
+        _mm_cmpeq_epi16(marks, _mm_set1_epi16(static_cast<short>(kHighSurrogateMin)));
+    const uint32_t bits =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(lowLanes, highLanes)));
+    const uint32_t lows = bits & 0xFF;
+    const uint32_t highs = bits >> 8;
+    const uint32_t nextIsLow = IsLowSurrogate(group[kGroupUnits]) ? 1 : 0;
+    const uint32_t pattern = (lows >> 1) | (nextIsLow << (kGroupUnits - 1));
+    // Every high surrogate followed by a low one and every low one preceded
+    // by a high one, the group's first unit only by the last group's.
+    if (highs != pattern || (lows & 1) != pendingLow_) return false;
+    const __m128i lowBias = _mm_and_si128(lowLanes, _mm_set1_epi16(static_cast<short>(kLowSurrogateMin)));
+    const __m128i highBias = _mm_and_si128(highLanes, _mm_set1_epi16(static_cast<short>(kPairHighBias)));
+    const __m128i values = _mm_sub_epi16(_mm_sub_epi16(v, lowBias), highBias);
+    const __m128i weightLow =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kGroupTables.weightLow[pattern]));
+    const __m128i weightHigh =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kGroupTables.weightHigh[pattern]));
+    const __m128i productLow = _mm_mullo_epi16(values, weightLow);
+    const __m128i productCarry = _mm_mulhi_epu16(values, weightLow);
+    const __m128i productHigh = _mm_mullo_epi16(values, weightHigh);
+    __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(productLow, productCarry),
+                                _mm_unpackhi_epi16(productLow, productCarry));
+    // Pairwise sums of the high products; only their low 16 bits count.
+    sum = _mm_add_epi32(sum, _mm_slli_epi32(_mm_madd_epi16(productHigh, _mm_set1_epi16(1)), 16));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    state->hash = state->hash * kGroupTables.power[lows] + static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
+    state->index += kGroupUnits;
+    pendingLow_ = highs >> (kGroupUnits - 1);
+    return true;
+  }
+
+  // Before the exact rule takes over: a low half that the last group's high
+  // half left pending enters now, as in a group.
+  void Settle(const unsigned short* units, HashState* state) {
+    if (pendingLow_ == 0) return;
+    state->hash += units[state->index] - kLowSurrogateMin;
+    ++state->index;
+    pendingLow_ = 0;
+  }
+
+  bool pendingLow() const { return pendingLow_ != 0; }
+
+ private:
+  static constexpr uint16_t kPairMarkBits = 0xFC00;  // tell high from low halves
+  uint32_t pendingLow_ = 0;
+};
+
+// Blocks without surrogates, then groups of paired surrogates, then the exact
+// rule for whatever remains.
+uint32_t HashCodePoints(const Unit* units, uint32_t length) {
+  HashState state;
+  PairedGroups groups;
+  while (length - state.index > kBlockUnits) {
+    uint32_t sum = 0;
+    if (!groups.pendingLow() && SumBlock(units + state.index, &sum)) {
+      state.hash = state.hash * kBlockPower + sum;
+      state.index += kBlockUnits;
+      continue;
+    }
+    // A group reads 9 units; the loop above leaves at least 65.
+    const uint32_t blockEnd = state.index + kBlockUnits;
+    while (state.index < blockEnd && length - state.index > kGroupUnits) {
+      if (!groups.Hash(units, &state)) {
+        groups.Settle(units, &state);
+        state.StepTo(units, length, state.index + kGroupUnits);
+      }
+    }
+  }
+  groups.Settle(units, &state);
+  state.StepTo(units, length, length);
+  return state.hash;
+}
+
+// ---- Substring search filter ----
+
+constexpr uint32_t kVectorUnits = 16;
+
+__m128i Load(const Unit* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+// Bit i set when position i of the 16 at `at` is a candidate.
+template <bool kSingle>
+uint32_t VectorCandidates(const Unit* at, uint32_t offset, __m128i first, __m128i second) {
+  __m128i low = _mm_cmpeq_epi16(Load(at), first);
+  __m128i high = _mm_cmpeq_epi16(Load(at + 8), first);
+  if (!kSingle) {
+    low = _mm_and_si128(low, _mm_cmpeq_epi16(Load(at + offset), second));
+    high = _mm_and_si128(high, _mm_cmpeq_epi16(Load(at + offset + 8), second));
+  }
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+}
+
+__m128i Broadcast(Unit unit) { return _mm_set1_epi16(static_cast<short>(unit)); }
+
+template <bool kSingle>
+CandidateBlock NextCandidatesOf(const Unit* text, uint32_t from, uint32_t end,
+                                const SearchFilter& filter) {
+  const __m128i first = Broadcast(filter.first);
+  const __m128i second = Broadcast(filter.second);
+  uint32_t p = from;
+  for (; end - p >= kVectorUnits; p += kVectorUnits) {
+    const uint32_t mask = VectorCandidates<kSingle>(text + p, filter.offset, first, second);
+    if (mask != 0) return CandidateBlock{p, mask, p + kVectorUnits};
+  }
+  // The last positions as one block ending at `end`, without those done.
+  if (p < end && end >= kVectorUnits) {
+    const uint32_t base = end - kVectorUnits;
+    const uint32_t mask = VectorCandidates<kSingle>(text + base, filter.offset, first, second);
+    return CandidateBlock{base, mask & (~0u << (p - base)), end};
+  }
+  return portable::NextCandidates(text, p, end, filter);
+}
+
+template <bool kSingle>
+CandidateBlock PreviousCandidatesOf(const Unit* text, uint32_t end, const SearchFilter& filter) {
+  const __m128i first = Broadcast(filter.first);
+  const __m128i second = Broadcast(filter.second);
+  uint32_t e = end;  // positions [0, e) remain
+  for (; e >= kVectorUnits; e -= kVectorUnits) {
+    const uint32_t base = e - kVectorUnits;
+    const uint32_t mask = VectorCandidates<kSingle>(text + base, filter.offset, first, second);
+    if (mask != 0) return CandidateBlock{base, mask, base};
+  }
+  // The first positions as one block starting at 0, without those done.
+  if (e > 0 && end >= kVectorUnits) {
+    const uint32_t mask = VectorCandidates<kSingle>(text, filter.offset, first, second);
+    return CandidateBlock{0, mask & ((1u << e) - 1), 0};
+  }
+  return portable::PreviousCandidates(text, e, filter);
+}
+
+CandidateBlock NextCandidates(const Unit* text, uint32_t from, uint32_t end,
+                              const SearchFilter& filter) {
+  return filter.offset == 0 ? NextCandidatesOf<true>(text, from, end, filter)
+                            : NextCandidatesOf<false>(text, from, end, filter);
+}
+
+CandidateBlock PreviousCandidates(const Unit* text, uint32_t end, const SearchFilter& filter) {
+  return filter.offset == 0 ? PreviousCandidatesOf<true>(text, end, filter)
+                            : PreviousCandidatesOf<false>(text, end, filter);
+}
+
+}  // namespace
+
+}  // namespace sse2
+
+const KernelTable* Sse2Table() {
+  static constexpr KernelTable kTable = {
+      "sse2",
+      sse2::WidenAscii,
+      nullptr,  // its lane compaction needs SSSE3's byte shuffle
+      0,
+      sse2::NarrowAscii,
+      nullptr,
+      sse2::Utf8Size,
+      sse2::EncodeThreeByteRun,
+      sse2::Utf16SizeOfUtf8,
+      sse2::FirstDifference,
+      sse2::AsciiFoldEqual,
+      sse2::MeasureUtf32,
+      sse2::HashCodePoints,
+      sse2::NextCandidates,
+      sse2::PreviousCandidates,
+  };
+  return &kTable;
+}
+
+}  // namespace kernels
+}  // namespace velto
+
+#else
+
+namespace velto {
+namespace kernels {
+const KernelTable* Sse2Table() { return nullptr; }
+}  // namespace kernels
+}  // namespace velto
+
+#endif

@@ -1,0 +1,508 @@
+// Every kernel level this machine runs against the portable one, on the same
+// inputs: random text, every block boundary, and ill-formed or special units
+// at every offset. The kernels' own answers are compared first, then the
+// conversions, searches and hash built on them with that level made active.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/CodePointHash.h"
+#include "common/UnitSearch.h"
+#include "common/kernels/Kernels.h"
+#include "platform/utf_convert.h"
+
+namespace velto {
+namespace kernels {
+namespace {
+
+using platform::string16;
+
+std::vector<const KernelTable*> Levels() {
+  std::size_t count = 0;
+  const KernelTable* const* tables = Available(&count);
+  return std::vector<const KernelTable*>(tables, tables + count);
+}
+
+// Makes the level active for one test and puts the machine's choice back.
+class KernelLevel : public ::testing::TestWithParam<const KernelTable*> {
+ protected:
+  void SetUp() override { SetActiveForTesting(GetParam()); }
+  void TearDown() override { SetActiveForTesting(nullptr); }
+  const KernelTable& Level() const { return *GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, KernelLevel, ::testing::ValuesIn(Levels()),
+                         [](const ::testing::TestParamInfo<const KernelTable*>& test) {
+                           return std::string(test.param->name);
+                         });
+
+TEST(KernelDispatch, PortableComesFirstAndTheActiveLevelIsAvailable) {
+  const std::vector<const KernelTable*> levels = Levels();
+  ASSERT_FALSE(levels.empty());
+  EXPECT_EQ(levels.front(), &Portable());
+  bool found = false;
+  for (const KernelTable* level : levels) found = found || level == &Active();
+  EXPECT_TRUE(found) << Active().name;
+#if defined(VELTO_PORTABLE_ONLY)
+  EXPECT_EQ(&Active(), &Portable());
+#elif defined(__x86_64__) || defined(__ARM_NEON)
+  // Both have a vector level in every build that allows one.
+  EXPECT_NE(&Active(), &Portable());
+#endif
+}
+
+// Units of every encoded length, surrogates of both kinds included.
+constexpr Unit kUnitAlphabet[] = {'a',    'Z',    0x7F,   0x80,   0xE9,   0x7FF,  0x800,
+                                  0x439,  0x4E2D, 0xFFFD, 0xFFFF, 0xD800, 0xDBFF, 0xDC00,
+                                  0xDFFF, 0xD83D, 0xDE00, 0xE000, 0x0};
+
+string16 RandomUnits(std::mt19937* random, std::size_t length) {
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kUnitAlphabet) - 1);
+  string16 units(length, 0);
+  for (auto& unit : units) unit = kUnitAlphabet[pick(*random)];
+  return units;
+}
+
+// ---- The kernels' own answers ----
+
+TEST_P(KernelLevel, WidenAsciiStopsAtTheFirstHighByteOfEveryOffset) {
+  for (std::size_t length = 0; length <= 80; ++length) {
+    for (std::size_t high = 0; high <= length; ++high) {
+      std::vector<uint8_t> bytes(length, 'x');
+      for (std::size_t k = 0; k < length; ++k) bytes[k] = static_cast<uint8_t>(k % 0x80);
+      if (high < length) bytes[high] = static_cast<uint8_t>(0x80 | high);
+      std::vector<Unit> expected(length + 1, 0xAAAA);
+      std::vector<Unit> actual(length + 1, 0xAAAA);
+      const std::size_t want = Portable().widenAscii(bytes.data(), length, expected.data());
+      const std::size_t got = Level().widenAscii(bytes.data(), length, actual.data());
+      ASSERT_EQ(got, want) << "length " << length << " high byte at " << high;
+      ASSERT_EQ(want, high);
+      for (std::size_t k = 0; k < got; ++k) ASSERT_EQ(actual[k], bytes[k]) << k;
+      ASSERT_EQ(actual[length], 0xAAAA) << "wrote past the count";
+    }
+  }
+}
+
+TEST_P(KernelLevel, DecodeBlocksTakesOnlyWellFormedCharactersItDecodesExactly) {
+  if (Level().decodeBlocks == nullptr) GTEST_SKIP() << "no block decoder at this level";
+  std::mt19937 random(12);
+  const char* const pieces[] = {"a", " ", "\xC3\xA9", "\xD0\xB6", "\xE4\xB8\xAD", "\xE0\xA4\xB9",
+                                "\xEF\xBF\xBF", "\xF0\x9F\x98\x80", "\x80", "\xC1\xBF",
+                                "\xE0\x9F\xBF", "\xED\xA0\x80", "\xE2\x82", "\xFF"};
+  std::size_t taken = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::string bytes;
+    // Mostly well-formed text, with a rare odd piece anywhere.
+    const std::size_t count = random() % 40;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t pick = random() % 64;
+      bytes += pieces[pick < 56 ? pick % 6 : 6 + pick % 8];
+    }
+    const auto* src = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (std::size_t span = 0; span <= bytes.size(); span += 1 + bytes.size() / 4) {
+      std::vector<Unit> out(span + 1, 0xAAAA);
+      std::size_t units = 0;
+      const std::size_t bytesTaken =
+          Level().decodeBlocks(src, bytes.size(), span, out.data(), &units);
+      taken += bytesTaken;
+      ASSERT_LE(bytesTaken, span);
+      // The prefix taken is well-formed and decodes to what was written.
+      string16 want;
+      ASSERT_TRUE(platform::UTF8ToUTF16Portable(bytes.data(), bytesTaken, &want)) << round;
+      ASSERT_EQ(string16(out.data(), units), want) << round;
+      ASSERT_EQ(out[span], 0xAAAA) << "wrote past its room";
+      // It stopped between characters: the rest decodes as it does in the whole.
+      string16 whole;
+      string16 rest;
+      platform::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &whole);
+      platform::UTF8ToUTF16Portable(bytes.data() + bytesTaken, bytes.size() - bytesTaken, &rest);
+      ASSERT_EQ(want + rest, whole) << "stopped inside a character, round " << round;
+    }
+  }
+  EXPECT_GT(taken, 0u) << "the block step never ran";
+}
+
+TEST_P(KernelLevel, EncodeBlocksTakesUnitsWithoutSurrogatesWithinItsRoom) {
+  if (Level().encodeBlocks == nullptr) GTEST_SKIP() << "no block encoder at this level";
+  std::mt19937 random(13);
+  std::size_t taken = 0;
+  for (int round = 0; round < 3000; ++round) {
+    // Mostly units of one width per round, with rarer other ones.
+    const Unit widths[] = {0x41, 0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFF};
+    const std::size_t length = random() % 48;
+    string16 units(length, 0);
+    for (auto& unit : units) {
+      const std::size_t pick = random() % 8;
+      unit = static_cast<Unit>(random() % (widths[pick] + 1u));
+      if (unit >= 0xD800 && unit < 0xE000 && random() % 4 != 0) unit = 0x430;
+    }
+    for (std::size_t room = 0; room <= 3 * length + 40; room += 1 + random() % 7) {
+      std::string out(room + 64, '#');
+      std::size_t bytes = 0;
+      const std::size_t done = Level().encodeBlocks(units.data(), length, &out[0], room, &bytes);
+      taken += done;
+      ASSERT_LE(done, length);
+      const std::string want = platform::UTF16ToUTF8Portable(units.substr(0, done));
+      ASSERT_EQ(bytes, want.size());
+      ASSERT_EQ(out.substr(0, bytes), want) << "round " << round;
+      ASSERT_EQ(out.substr(room), std::string(64, '#')) << "wrote past its room " << room;
+      for (std::size_t k = 0; k < done; ++k) ASSERT_NE(units[k] & 0xF800, 0xD800);
+    }
+  }
+  EXPECT_GT(taken, 0u) << "the block step never ran";
+}
+
+TEST_P(KernelLevel, NarrowAsciiStopsAtTheFirstNonAsciiUnitOfEveryOffset) {
+  for (const Unit other : {Unit{0x80}, Unit{0xFF}, Unit{0x100}, Unit{0xD800}, Unit{0xFFFF}}) {
+    for (std::size_t length = 0; length <= 80; ++length) {
+      for (std::size_t high = 0; high <= length; ++high) {
+        std::vector<Unit> units(length);
+        for (std::size_t k = 0; k < length; ++k) units[k] = static_cast<Unit>(k % 0x80);
+        if (high < length) units[high] = other;
+        std::string actual(length + 1, '#');
+        const std::size_t got = Level().narrowAscii(units.data(), length, &actual[0]);
+        ASSERT_EQ(got, Portable().narrowAscii(units.data(), length, &std::string(length, ' ')[0]));
+        ASSERT_EQ(got, high) << "length " << length;
+        for (std::size_t k = 0; k < got; ++k) ASSERT_EQ(actual[k], static_cast<char>(units[k]));
+        ASSERT_EQ(actual[length], '#') << "wrote past the count";
+      }
+    }
+  }
+}
+
+TEST_P(KernelLevel, Utf8SizeAgreesOnRandomUnitsAndPairsAcrossEveryBoundary) {
+  std::mt19937 random(16);
+  for (std::size_t length = 0; length <= 200; ++length) {
+    for (int round = 0; round < 8; ++round) {
+      const string16 units = RandomUnits(&random, length);
+      ASSERT_EQ(Level().utf8Size(units.data(), length), Portable().utf8Size(units.data(), length))
+          << "length " << length;
+    }
+  }
+  // A pair split by every block boundary.
+  for (std::size_t at = 0; at + 1 < 70; ++at) {
+    string16 units(70, 0x4E2D);
+    units[at] = 0xD83D;
+    units[at + 1] = 0xDE00;
+    ASSERT_EQ(Level().utf8Size(units.data(), units.size()), 3 * 68 + 4u) << at;
+  }
+  // Long enough for the vector lanes' partial counts to be summed more than
+  // once, all of them at the largest count per step.
+  const string16 pairs = [] {
+    string16 text;
+    for (int k = 0; k < 140000; ++k) text += {0xD83D, 0xDE00};
+    return text;
+  }();
+  EXPECT_EQ(Level().utf8Size(pairs.data(), pairs.size()), 4u * 140000);
+  const string16 ascii(300001, 'a');
+  EXPECT_EQ(Level().utf8Size(ascii.data(), ascii.size()), ascii.size());
+}
+
+TEST_P(KernelLevel, Utf16SizeOfUtf8AgreesOnRandomBytesAndLongRuns) {
+  std::mt19937 random(15);
+  for (std::size_t length = 0; length <= 300; ++length) {
+    for (int round = 0; round < 8; ++round) {
+      std::vector<uint8_t> bytes(length);
+      for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+      ASSERT_EQ(Level().utf16SizeOfUtf8(bytes.data(), length),
+                Portable().utf16SizeOfUtf8(bytes.data(), length))
+          << "length " << length;
+    }
+  }
+  // Well-formed text: exactly the decoded length, also for runs long enough
+  // that a lane's partial count would pass 8 bits if it were summed late.
+  const std::string emoji = [] {
+    std::string text;
+    for (int k = 0; k < 5000; ++k) text += "\xF0\x9F\x98\x80";
+    return text + "\xE4\xB8\xAD\xC3\xA9" "a";
+  }();
+  const auto* data = reinterpret_cast<const uint8_t*>(emoji.data());
+  EXPECT_EQ(Level().utf16SizeOfUtf8(data, emoji.size()), 2u * 5000 + 3);
+  const std::string ascii(300001, 'a');
+  EXPECT_EQ(Level().utf16SizeOfUtf8(reinterpret_cast<const uint8_t*>(ascii.data()), ascii.size()),
+            ascii.size());
+}
+
+TEST_P(KernelLevel, ThreeByteRunEncodesOnlyThreeByteUnitsWithinItsRoom) {
+  std::mt19937 random(3);
+  for (std::size_t length = 0; length <= 64; ++length) {
+    for (std::size_t room = 0; room <= 3 * length + 8; ++room) {
+      string16 units(length, 0);
+      for (auto& unit : units) unit = static_cast<Unit>(0x800 + random() % 0xD000);
+      if (length > 0 && random() % 2 == 0) units[random() % length] = kUnitAlphabet[random() % 6];
+      std::string out(room + 32, '#');
+      const std::size_t done = Level().encodeThreeByteRun(units.data(), length, &out[0], room);
+      ASSERT_LE(done, length);
+      const std::string expected = platform::UTF16ToUTF8Portable(units.substr(0, done));
+      ASSERT_EQ(out.substr(0, 3 * done), expected);
+      if (done > 0) {
+        ASSERT_LE(3 * done, room);
+      }
+      ASSERT_EQ(out.substr(room), std::string(32, '#')) << "wrote past its room " << room;
+    }
+  }
+}
+
+TEST_P(KernelLevel, FirstDifferenceFindsADifferenceAtEveryOffset) {
+  for (std::size_t length = 0; length <= 80; ++length) {
+    std::vector<Unit> a(length);
+    for (std::size_t k = 0; k < length; ++k) a[k] = static_cast<Unit>(0xD800 + k * 977);
+    ASSERT_EQ(Level().firstDifference(a.data(), a.data(), length), length);
+    for (std::size_t at = 0; at < length; ++at) {
+      // A difference in the low byte, the high byte or both, and a second
+      // one further on that must not be reported first.
+      for (const Unit flip : {Unit{0x0001}, Unit{0x0100}, Unit{0x8080}}) {
+        std::vector<Unit> b(a);
+        b[at] = static_cast<Unit>(b[at] ^ flip);
+        if (at + 3 < length) b[at + 3] = static_cast<Unit>(b[at + 3] ^ 0x10);
+        ASSERT_EQ(Level().firstDifference(a.data(), b.data(), length), at) << "length " << length;
+        ASSERT_EQ(Portable().firstDifference(a.data(), b.data(), length), at);
+      }
+    }
+  }
+}
+
+TEST_P(KernelLevel, AsciiFoldEqualFoldsLettersOnlyForEveryPairAtEveryOffset) {
+  // Every pair of units up to U+017F (Latin-1 and beyond, the neighbours of
+  // the letters and 0x80 + a letter included), and units whose low byte is a
+  // letter's, at each position of texts across the block widths.
+  std::vector<Unit> probes;
+  for (Unit unit = 0; unit < 0x180; ++unit) probes.push_back(unit);
+  for (const Unit unit : {Unit{0x141}, Unit{0x161}, Unit{0x8041}, Unit{0xFF41}, Unit{0xFF5A}, Unit{0xFFFF}, Unit{0xD841}}) {
+    probes.push_back(unit);
+  }
+  const auto fold = [](Unit unit) { return unit >= 'A' && unit <= 'Z' ? unit + 0x20 : unit; };
+  for (const std::size_t length : {1u, 7u, 8u, 9u, 16u, 17u, 33u}) {
+    const std::size_t at = length / 2;
+    for (const Unit x : probes) {
+      for (const Unit y : probes) {
+        std::vector<Unit> a(length, 'q');
+        std::vector<Unit> b(length, 'Q');
+        a[at] = x;
+        b[at] = y;
+        ASSERT_EQ(Level().asciiFoldEqual(a.data(), b.data(), length), fold(x) == fold(y))
+            << std::hex << x << " " << y << " length " << std::dec << length;
+      }
+    }
+  }
+  // One difference at every offset of long mixed-case texts.
+  std::mt19937 random(26);
+  for (std::size_t length = 0; length <= 70; ++length) {
+    std::vector<Unit> a(length);
+    for (auto& unit : a) unit = static_cast<Unit>("aZ09@[`{ \xe9"[random() % 10] & 0xFF);
+    std::vector<Unit> b(a);  // a with its lower-case letters in upper case
+    for (auto& unit : b) {
+      if (unit >= 'a' && unit <= 'z') unit = static_cast<Unit>(unit - 0x20);
+    }
+    ASSERT_TRUE(Level().asciiFoldEqual(a.data(), b.data(), length));
+    for (std::size_t k = 0; k < length; ++k) {
+      std::vector<Unit> c(b);
+      c[k] = static_cast<Unit>(c[k] ^ 0x1);
+      ASSERT_EQ(Level().asciiFoldEqual(a.data(), c.data(), length),
+                Portable().asciiFoldEqual(a.data(), c.data(), length));
+      ASSERT_FALSE(Level().asciiFoldEqual(a.data(), c.data(), length)) << k;
+    }
+  }
+}
+
+TEST_P(KernelLevel, MeasureUtf32StopsBeforeTheBlockOfAnySpecialValue) {
+  const uint32_t kSpecial[] = {0, 0xD800, 0xDFFF, 0x110000, 0xFFFFFFFF, 0x80000000};
+  const uint32_t kOrdinary[] = {'a', 0xE9, 0xFFFF, 0x10000, 0x10FFFF, 0xE000, 0xD7FF};
+  std::mt19937 random(32);
+  for (uint32_t length = 0; length <= 40; ++length) {
+    for (uint32_t at = 0; at <= length; ++at) {
+      for (const uint32_t special : kSpecial) {
+        std::vector<unsigned int> values(length);
+        for (auto& value : values) value = kOrdinary[random() % std::size(kOrdinary)];
+        if (at < length) values[at] = special;
+        std::size_t want = 0;
+        std::size_t got = 0;
+        ASSERT_EQ(Level().measureUtf32(values.data(), length, &got),
+                  Portable().measureUtf32(values.data(), length, &want));
+        ASSERT_EQ(got, want) << "length " << length << " at " << at;
+      }
+    }
+  }
+}
+
+TEST_P(KernelLevel, HashAgreesOnPairsAndLoneSurrogatesAtEveryOffset) {
+  std::mt19937 random(131);
+  for (uint32_t length = 0; length <= 300; ++length) {
+    const string16 units = RandomUnits(&random, length);
+    ASSERT_EQ(Level().hashCodePoints(units.data(), length),
+              Portable().hashCodePoints(units.data(), length))
+        << "length " << length;
+  }
+  // Text of pairs, with one lone half or a swapped pair at every offset.
+  for (const auto& odd : {string16{0xD800}, string16{0xDC00}, string16{0xDC00, 0xD800}}) {
+    string16 pairs;
+    for (int k = 0; k < 80; ++k) pairs += (k % 3 == 0) ? string16{0xD83D, 0xDE00} : string16{'x'};
+    for (std::size_t at = 0; at <= pairs.size(); ++at) {
+      string16 units = pairs;
+      units.insert(at, odd);
+      const auto length = static_cast<uint32_t>(units.size());
+      ASSERT_EQ(Level().hashCodePoints(units.data(), length),
+                Portable().hashCodePoints(units.data(), length))
+          << "at " << at;
+    }
+  }
+}
+
+// All candidates a level offers, in the order of its scan.
+std::vector<uint32_t> ForwardList(const KernelTable& level, const string16& text, uint32_t from,
+                                  uint32_t end, const SearchFilter& filter) {
+  std::vector<uint32_t> found;
+  for (uint32_t p = from; p < end;) {
+    const CandidateBlock block = level.nextCandidates(text.data(), p, end, filter);
+    for (uint32_t mask = block.mask; mask != 0; mask &= mask - 1) {
+      found.push_back(block.base + static_cast<uint32_t>(__builtin_ctz(mask)));
+    }
+    if (block.next <= p && block.mask == 0) break;
+    p = block.next;
+  }
+  return found;
+}
+
+std::vector<uint32_t> BackwardList(const KernelTable& level, const string16& text, uint32_t end,
+                                   const SearchFilter& filter) {
+  std::vector<uint32_t> found;
+  for (uint32_t e = end; e > 0;) {
+    const CandidateBlock block = level.previousCandidates(text.data(), e, filter);
+    if (block.mask == 0) break;
+    for (uint32_t bit = 32; bit-- > 0;) {
+      if ((block.mask >> bit) & 1) found.push_back(block.base + bit);
+    }
+    e = block.next;
+  }
+  return found;
+}
+
+TEST_P(KernelLevel, SearchFiltersOfferTheSameCandidatesInOrder) {
+  std::mt19937 random(7);
+  for (uint32_t length = 1; length <= 90; ++length) {
+    string16 text(length, 0);
+    for (auto& unit : text) unit = static_cast<Unit>('a' + random() % 3);
+    for (const uint32_t offset : {0u, 1u, 2u, 5u}) {
+      if (offset >= length) continue;
+      const SearchFilter filter{'a', offset == 0 ? Unit{'a'} : Unit{'b'}, offset};
+      const uint32_t end = length - offset;
+      for (uint32_t from = 0; from <= end; ++from) {
+        const std::vector<uint32_t> want = ForwardList(Portable(), text, from, end, filter);
+        ASSERT_EQ(ForwardList(Level(), text, from, end, filter), want)
+            << "length " << length << " from " << from << " offset " << offset;
+        for (uint32_t at : want) ASSERT_TRUE(at >= from && at < end);
+      }
+      ASSERT_EQ(BackwardList(Level(), text, end, filter), BackwardList(Portable(), text, end, filter))
+          << "length " << length << " offset " << offset;
+    }
+  }
+}
+
+// ---- What is built on them, with the level active ----
+
+// Ill-formed and edge sequences, each put at every offset of texts of every
+// script's width.
+const char* const kOddSequences[] = {
+    "\x80",         "\xBF",         "\xC0\xAF",     "\xC1\xBF",     "\xC2",
+    "\xDF",         "\xE0\x80\x80", "\xE0\x9F\xBF", "\xE2\x82",     "\xED\xA0\x80",
+    "\xED\xBF\xBF", "\xEF\xBF",     "\xF0\x8F\xBF", "\xF0\x9F\x98", "\xF4\x90\x80\x80",
+    "\xF5\x80",     "\xF8\x88\x80", "\xFE",         "\xFF",         "\xF0\x9F\x98\x80",
+    "\xEF\xBF\xBF", "\xC2\x80",     "\xE0\xA0\x80", "\xF4\x8F\xBF\xBF"};
+const char* const kBackgrounds[] = {
+    "plain ASCII words of a sentence that runs on for a while, a b c",
+    "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80 "
+    "\xD0\xBA\xD0\xB0\xD0\xBA \xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0",
+    "\xE4\xB8\xAD\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95\xE6\x96\x87\xE6\x9C\xAC\xE4\xB8\xAD"
+    "\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95\xE6\x96\x87\xE6\x9C\xAC\xE4\xB8\xAD\xE6\x96\x87",
+    "mix \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 "
+    "\xE0\xA4\xB9\xE0\xA4\xBF\xE0\xA4\x82 end",
+};
+
+TEST_P(KernelLevel, Utf8DecodingAgreesWithOddSequencesAtEveryOffset) {
+  for (const char* background : kBackgrounds) {
+    // Three copies: long enough for the block steps, which leave short texts
+    // to the byte loops.
+    const std::string text = std::string(background) + background + background;
+    for (const char* odd : kOddSequences) {
+      for (std::size_t at = 0; at <= text.size(); ++at) {
+        for (const std::size_t cut : {text.size(), text.size() / 2, std::size_t{17}}) {
+          std::string bytes = text;
+          bytes.insert(at, odd);
+          bytes.resize(std::min(bytes.size(), cut + 4));
+          string16 want;
+          string16 got;
+          const bool wantWellFormed =
+              platform::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &want);
+          ASSERT_EQ(platform::UTF8ToUTF16(bytes.data(), bytes.size(), &got), wantWellFormed);
+          ASSERT_EQ(got, want) << "odd sequence at " << at;
+          ASSERT_EQ(platform::UTF16ToUTF8(got), platform::UTF16ToUTF8Portable(got));
+        }
+      }
+    }
+  }
+}
+
+TEST_P(KernelLevel, ConversionsAgreeOnRandomTextOfEveryLength) {
+  std::mt19937 random(8);
+  const char* const pieces[] = {"a", " ", "\xC3\xA9", "\xD0\xB6", "\xE4\xB8\xAD", "\xE0\xA4\xB9",
+                                "\xF0\x9F\x98\x80", "\x80", "\xED\xA0\x80", "\xE2\x82"};
+  for (std::size_t count = 0; count <= 400; ++count) {
+    std::string bytes;
+    // Long runs of one width as well as mixes, so that every block step runs.
+    const std::size_t width = random() % 3;
+    for (std::size_t k = 0; k < count; ++k) {
+      bytes += pieces[width == 0 ? random() % std::size(pieces) : (width == 1 ? 4 : 3)];
+    }
+    string16 want;
+    string16 got;
+    ASSERT_EQ(platform::UTF8ToUTF16(bytes.data(), bytes.size(), &got),
+              platform::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &want));
+    ASSERT_EQ(got, want);
+    const string16 units = RandomUnits(&random, count);
+    ASSERT_EQ(platform::UTF16ToUTF8(units), platform::UTF16ToUTF8Portable(units)) << count;
+  }
+  // Long texts, past the decoder's stack pieces.
+  const std::string cyrillic = [] {
+    std::string text;
+    for (int k = 0; k < 9000; ++k) text += "\xD0\xB6\xD0\xB8 ";
+    return text;
+  }();
+  string16 want;
+  string16 got;
+  platform::UTF8ToUTF16(cyrillic.data(), cyrillic.size(), &got);
+  platform::UTF8ToUTF16Portable(cyrillic.data(), cyrillic.size(), &want);
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(platform::UTF16ToUTF8(got), cyrillic);
+}
+
+TEST_P(KernelLevel, SearchesAndHashAgreeThroughTheValueCode) {
+  std::mt19937 random(9);
+  for (uint32_t length = 0; length <= 120; ++length) {
+    string16 text(length, 0);
+    for (auto& unit : text) unit = static_cast<Unit>('a' + random() % 2);
+    for (const string16& needle : {string16{'a'}, string16{'a', 'b'}, string16{'a', 'a', 'b'},
+                                   string16{'b', 'a', 'b', 'a'}}) {
+      const auto n = static_cast<uint32_t>(needle.size());
+      using internal::UnitScan;
+      for (uint32_t from = 0; from <= length; from += 7) {
+        ASSERT_EQ(internal::FindUnits(text.data(), length, needle.data(), n, from),
+                  internal::FindUnits(text.data(), length, needle.data(), n, from,
+                                      UnitScan::kPortable));
+        ASSERT_EQ(internal::FindLastUnits(text.data(), length, needle.data(), n, from),
+                  internal::FindLastUnits(text.data(), length, needle.data(), n, from,
+                                          UnitScan::kPortable));
+      }
+      ASSERT_EQ(internal::CountUnits(text.data(), length, needle.data(), n),
+                internal::CountUnits(text.data(), length, needle.data(), n, UnitScan::kPortable));
+    }
+    ASSERT_EQ(internal::HashCodePoints(text.data(), length),
+              internal::HashCodePointsPortable(text.data(), length));
+  }
+}
+
+}  // namespace
+}  // namespace kernels
+}  // namespace velto
