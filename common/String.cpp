@@ -71,7 +71,9 @@ Utf32Extent MeasureUtf32(const unsigned int* utf32, uint32_t length) {
   // zero or an invalid value is left to the loop below, which finds which
   // value it is.
   if (length != vString::npos) {
-    extent.values = kernels::Active().measureUtf32(utf32, length, &extent.units);
+    std::size_t blockUnits = 0;  // at most twice `length`, within size_t of any text in memory
+    extent.values = kernels::Active().measureUtf32(utf32, length, &blockUnits);
+    extent.units = blockUnits;
   }
   for (; extent.values < length && utf32[extent.values] != 0; ++extent.values) {
     const uint32_t value = utf32[extent.values];
