@@ -101,9 +101,9 @@ bool FindOnce(const vRegex& regex, const Subject& subject, int32_t* matchStart,
   uint32_t length = 0;
   // A negative start becomes an index beyond every text and finds nothing.
   const bool found = regex.find(subject, &start, &length, static_cast<uint32_t>(startIndex));
-  if (matchStart != nullptr) *matchStart = start;
-  if (matchLength != nullptr) *matchLength = static_cast<int32_t>(length);
-  return found;
+  // The length is signed here: one past int32_t is refused, not wrapped.
+  return ReportMatch(found, found ? static_cast<uint32_t>(start) : 0, length, matchStart,
+                     matchLength);
 }
 
 // The text at a pointer up to its terminating zero; null is the empty text.
