@@ -259,10 +259,10 @@ void Store64(char* p, uint64_t value) {
   std::memcpy(p, &value, sizeof(value));
 }
 
-// Encodes src[0, length) into dst, whose `size` bytes are exactly the room
-// the UTF-8 form takes (Utf8Size).
-void EncodeUnits(const KernelTable& kernels, const char16* src, std::size_t length, char* dst,
-                 std::size_t size) {
+// Encodes src[0, length) into dst, which has room for `size` bytes, at
+// least 3 per unit (the most any unit takes); returns the bytes written.
+std::size_t EncodeUnits(const KernelTable& kernels, const char16* src, std::size_t length,
+                        char* dst, std::size_t size) {
   std::size_t in = 0;
   std::size_t out = 0;
   while (in < length) {
@@ -336,13 +336,70 @@ void EncodeUnits(const KernelTable& kernels, const char16* src, std::size_t leng
       }
     }
   }
+  return out;
 }
 
+// Units per piece encoded on the stack before it is appended.
+constexpr std::size_t kEncodePieceUnits = 4096;
+
+// The end of the piece that starts at `start`: kEncodePieceUnits on, or one
+// further so that no surrogate pair is cut in two.
+std::size_t PieceEnd(const char16* src, std::size_t length, std::size_t start) {
+  if (length - start <= kEncodePieceUnits) return length;
+  const std::size_t stop = start + kEncodePieceUnits;
+  return IsLeadSurrogate(src[stop - 1]) ? stop + 1 : stop;
+}
+
+// Bytes to reserve for the units from `done` on, `written` bytes having come
+// of the first `done` units: every unit takes a byte, and the rest is
+// guessed from the share of longer forms so far, an eighth over. A short
+// guess is mended once (the rest is measured then), a long one trimmed.
+std::size_t GuessRest(std::size_t done, std::size_t written, std::size_t length) {
+  const std::size_t rest = length - done;
+  const double extra = static_cast<double>(written - done) / static_cast<double>(done);
+  const double guess = static_cast<double>(rest) * (1.0 + extra * 1.125) + 64.0;
+  const double most = 3.0 * static_cast<double>(rest);
+  return static_cast<std::size_t>(guess < most ? guess : most);
+}
+
+// Spare bytes beyond which an encoded string gives its storage back: an
+// eighth of its size, and never less than this.
+constexpr std::size_t kEncodedSlack = 64;
+
+// One pass over the units: each piece is encoded on the stack and appended,
+// so the output is written once, without first measuring it or filling it
+// with zeros. Its storage is reserved from the first piece's mix of forms.
 std::string Utf16ToUtf8With(const KernelTable& kernels, const string16& utf16) {
   const char16* src = utf16.data();
   const std::size_t length = utf16.size();
-  std::string output(kernels.utf8Size(src, length), '\0');
-  if (length != 0) EncodeUnits(kernels, src, length, &output[0], output.size());
+  char piece[3 * (kEncodePieceUnits + 1)];
+  std::size_t in = PieceEnd(src, length, 0);
+  std::size_t bytes = length == 0 ? 0 : EncodeUnits(kernels, src, in, piece, sizeof(piece));
+  std::string output;
+  if (in == length) {
+    output.assign(piece, bytes);
+    return output;
+  }
+  output.reserve(bytes + GuessRest(in, bytes, length));
+  output.append(piece, bytes);
+  bool measured = false;
+  while (in < length) {
+    const std::size_t stop = PieceEnd(src, length, in);
+    bytes = EncodeUnits(kernels, src + in, stop - in, piece, sizeof(piece));
+    if (!measured && output.capacity() - output.size() < bytes) {
+      // The guess was short: the rest is measured once, and the string
+      // moves to storage of exactly the size.
+      measured = true;
+      std::string exact;
+      exact.reserve(output.size() + bytes + kernels.utf8Size(src + stop, length - stop));
+      exact.append(output);
+      output.swap(exact);
+    }
+    output.append(piece, bytes);
+    in = stop;
+  }
+  const std::size_t spare = output.capacity() - output.size();
+  if (spare > kEncodedSlack && spare > output.size() / 8) output.shrink_to_fit();
   return output;
 }
 
