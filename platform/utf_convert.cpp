@@ -166,6 +166,25 @@ std::size_t IllFormedLength(const uint8_t* src, std::size_t available) {
   return n;
 }
 
+// An ASCII run shorter than a word of eight bytes (between accented letters
+// mostly a word of text) is copied here, where a call into the kernels would
+// cost more than the copy; a longer one goes to the kernel whole.
+std::size_t WidenAscii(const KernelTable& kernels, const uint8_t* src, std::size_t count,
+                       char16* dst) {
+  std::size_t head = count;
+  if (count >= 8) {
+    const uint64_t high = Load64(src) & 0x8080808080808080ull;
+    if (high == 0) return kernels.widenAscii(src, count, dst);
+    head = static_cast<std::size_t>(__builtin_ctzll(high)) / 8;
+  }
+  std::size_t n = 0;
+  while (n < head && src[n] < 0x80) {
+    dst[n] = src[n];
+    ++n;
+  }
+  return n;
+}
+
 // Decodes the characters of src[0, length) that begin in [state->in, stop)
 // into dst, which has room for (stop - state->in) + 1 units past
 // state->out: no character takes more units than bytes, except a four-byte
@@ -175,7 +194,7 @@ bool DecodeSpan(const KernelTable& kernels, const uint8_t* src, std::size_t leng
   bool wellFormed = true;
   while (state->in < stop) {
     const std::size_t ascii =
-        kernels.widenAscii(src + state->in, stop - state->in, dst + state->out);
+        WidenAscii(kernels, src + state->in, stop - state->in, dst + state->out);
     state->in += ascii;
     state->out += ascii;
     if (state->in == stop) break;
@@ -259,6 +278,20 @@ void Store64(char* p, uint64_t value) {
   std::memcpy(p, &value, sizeof(value));
 }
 
+// The same for UTF-16: a run shorter than four units is copied here.
+std::size_t NarrowAscii(const KernelTable& kernels, const char16* src, std::size_t count,
+                        char* dst) {
+  if (count >= 4 && (src[0] | src[1] | src[2] | src[3]) < 0x80) {
+    return kernels.narrowAscii(src, count, dst);
+  }
+  std::size_t n = 0;
+  while (n < count && n < 4 && src[n] < 0x80) {
+    dst[n] = static_cast<char>(src[n]);
+    ++n;
+  }
+  return n;
+}
+
 // Encodes src[0, length) into dst, which has room for `size` bytes, at
 // least 3 per unit (the most any unit takes); returns the bytes written.
 std::size_t EncodeUnits(const KernelTable& kernels, const char16* src, std::size_t length,
@@ -268,7 +301,7 @@ std::size_t EncodeUnits(const KernelTable& kernels, const char16* src, std::size
   while (in < length) {
     // Every unit takes at least one byte, so a block's scratch bytes still
     // fall inside the output.
-    const std::size_t ascii = kernels.narrowAscii(src + in, length - in, dst + out);
+    const std::size_t ascii = NarrowAscii(kernels, src + in, length - in, dst + out);
     in += ascii;
     out += ascii;
     if (in == length) break;
