@@ -230,16 +230,24 @@ constexpr std::size_t kTrimmedSlack = 16;
 bool Utf8ToUtf16With(const KernelTable& kernels, const char* bytes, std::size_t length,
                      string16* output) {
   const auto* src = reinterpret_cast<const uint8_t*>(bytes);
+  char16 piece[kPieceUnits + 1];
+  DecodeState state{0, 0};
+  if (length <= kPieceUnits) {
+    // One piece: decoded on the stack and copied in at its size, so a short
+    // text is read once and needs no measuring.
+    const bool wellFormed = length == 0 || DecodeSpan(kernels, src, length, length, piece, &state);
+    output->assign(piece, state.out);
+    if (output->capacity() - output->size() > kTrimmedSlack) output->shrink_to_fit();
+    return wellFormed;
+  }
   output->clear();
-  // Measured first, so that the value holds what it needs and no more (the
+  // Longer texts are measured first, so that the value holds what it needs and no more (the
   // bound of one unit per byte triples the storage of CJK text, and on
   // 32-bit machines alone exceeds the string's maximum size for 512 MiB of
   // it). Appending pieces decoded on the stack fills the string without
   // first filling it with zeros.
   output->reserve(kernels.utf16SizeOfUtf8(src, length));
-  char16 piece[kPieceUnits + 1];
   bool wellFormed = true;
-  DecodeState state{0, 0};
   while (state.in < length) {
     const std::size_t stop = length - state.in > kPieceUnits ? state.in + kPieceUnits : length;
     state.out = 0;
