@@ -166,6 +166,25 @@ std::size_t IllFormedLength(const uint8_t* src, std::size_t available) {
   return n;
 }
 
+// An ASCII run shorter than a word of eight bytes (between accented letters
+// mostly a word of text) is copied here, where a call into the kernels would
+// cost more than the copy; a longer one goes to the kernel whole.
+std::size_t WidenAscii(const KernelTable& kernels, const uint8_t* src, std::size_t count,
+                       char16* dst) {
+  std::size_t head = count;
+  if (count >= 8) {
+    const uint64_t high = Load64(src) & 0x8080808080808080ull;
+    if (high == 0) return kernels.widenAscii(src, count, dst);
+    head = static_cast<std::size_t>(__builtin_ctzll(high)) / 8;
+  }
+  std::size_t n = 0;
+  while (n < head && src[n] < 0x80) {
+    dst[n] = src[n];
+    ++n;
+  }
+  return n;
+}
+
 // Decodes the characters of src[0, length) that begin in [state->in, stop)
 // into dst, which has room for (stop - state->in) + 1 units past
 // state->out: no character takes more units than bytes, except a four-byte
@@ -175,7 +194,7 @@ bool DecodeSpan(const KernelTable& kernels, const uint8_t* src, std::size_t leng
   bool wellFormed = true;
   while (state->in < stop) {
     const std::size_t ascii =
-        kernels.widenAscii(src + state->in, stop - state->in, dst + state->out);
+        WidenAscii(kernels, src + state->in, stop - state->in, dst + state->out);
     state->in += ascii;
     state->out += ascii;
     if (state->in == stop) break;
@@ -211,16 +230,24 @@ constexpr std::size_t kTrimmedSlack = 16;
 bool Utf8ToUtf16With(const KernelTable& kernels, const char* bytes, std::size_t length,
                      string16* output) {
   const auto* src = reinterpret_cast<const uint8_t*>(bytes);
+  char16 piece[kPieceUnits + 1];
+  DecodeState state{0, 0};
+  if (length <= kPieceUnits) {
+    // One piece: decoded on the stack and copied in at its size, so a short
+    // text is read once and needs no measuring.
+    const bool wellFormed = length == 0 || DecodeSpan(kernels, src, length, length, piece, &state);
+    output->assign(piece, state.out);
+    if (output->capacity() - output->size() > kTrimmedSlack) output->shrink_to_fit();
+    return wellFormed;
+  }
   output->clear();
-  // Measured first, so that the value holds what it needs and no more (the
+  // Longer texts are measured first, so that the value holds what it needs and no more (the
   // bound of one unit per byte triples the storage of CJK text, and on
   // 32-bit machines alone exceeds the string's maximum size for 512 MiB of
   // it). Appending pieces decoded on the stack fills the string without
   // first filling it with zeros.
   output->reserve(kernels.utf16SizeOfUtf8(src, length));
-  char16 piece[kPieceUnits + 1];
   bool wellFormed = true;
-  DecodeState state{0, 0};
   while (state.in < length) {
     const std::size_t stop = length - state.in > kPieceUnits ? state.in + kPieceUnits : length;
     state.out = 0;
@@ -259,16 +286,30 @@ void Store64(char* p, uint64_t value) {
   std::memcpy(p, &value, sizeof(value));
 }
 
-// Encodes src[0, length) into dst, whose `size` bytes are exactly the room
-// the UTF-8 form takes (Utf8Size).
-void EncodeUnits(const KernelTable& kernels, const char16* src, std::size_t length, char* dst,
-                 std::size_t size) {
+// The same for UTF-16: a run shorter than four units is copied here.
+std::size_t NarrowAscii(const KernelTable& kernels, const char16* src, std::size_t count,
+                        char* dst) {
+  if (count >= 4 && (src[0] | src[1] | src[2] | src[3]) < 0x80) {
+    return kernels.narrowAscii(src, count, dst);
+  }
+  std::size_t n = 0;
+  while (n < count && n < 4 && src[n] < 0x80) {
+    dst[n] = static_cast<char>(src[n]);
+    ++n;
+  }
+  return n;
+}
+
+// Encodes src[0, length) into dst, which has room for `size` bytes, at
+// least 3 per unit (the most any unit takes); returns the bytes written.
+std::size_t EncodeUnits(const KernelTable& kernels, const char16* src, std::size_t length,
+                        char* dst, std::size_t size) {
   std::size_t in = 0;
   std::size_t out = 0;
   while (in < length) {
     // Every unit takes at least one byte, so a block's scratch bytes still
     // fall inside the output.
-    const std::size_t ascii = kernels.narrowAscii(src + in, length - in, dst + out);
+    const std::size_t ascii = NarrowAscii(kernels, src + in, length - in, dst + out);
     in += ascii;
     out += ascii;
     if (in == length) break;
@@ -336,13 +377,70 @@ void EncodeUnits(const KernelTable& kernels, const char16* src, std::size_t leng
       }
     }
   }
+  return out;
 }
 
+// Units per piece encoded on the stack before it is appended.
+constexpr std::size_t kEncodePieceUnits = 4096;
+
+// The end of the piece that starts at `start`: kEncodePieceUnits on, or one
+// further so that no surrogate pair is cut in two.
+std::size_t PieceEnd(const char16* src, std::size_t length, std::size_t start) {
+  if (length - start <= kEncodePieceUnits) return length;
+  const std::size_t stop = start + kEncodePieceUnits;
+  return IsLeadSurrogate(src[stop - 1]) ? stop + 1 : stop;
+}
+
+// Bytes to reserve for the units from `done` on, `written` bytes having come
+// of the first `done` units: every unit takes a byte, and the rest is
+// guessed from the share of longer forms so far, an eighth over. A short
+// guess is mended once (the rest is measured then), a long one trimmed.
+std::size_t GuessRest(std::size_t done, std::size_t written, std::size_t length) {
+  const std::size_t rest = length - done;
+  const double extra = static_cast<double>(written - done) / static_cast<double>(done);
+  const double guess = static_cast<double>(rest) * (1.0 + extra * 1.125) + 64.0;
+  const double most = 3.0 * static_cast<double>(rest);
+  return static_cast<std::size_t>(guess < most ? guess : most);
+}
+
+// Spare bytes beyond which an encoded string gives its storage back: an
+// eighth of its size, and never less than this.
+constexpr std::size_t kEncodedSlack = 64;
+
+// One pass over the units: each piece is encoded on the stack and appended,
+// so the output is written once, without first measuring it or filling it
+// with zeros. Its storage is reserved from the first piece's mix of forms.
 std::string Utf16ToUtf8With(const KernelTable& kernels, const string16& utf16) {
   const char16* src = utf16.data();
   const std::size_t length = utf16.size();
-  std::string output(kernels.utf8Size(src, length), '\0');
-  if (length != 0) EncodeUnits(kernels, src, length, &output[0], output.size());
+  char piece[3 * (kEncodePieceUnits + 1)];
+  std::size_t in = PieceEnd(src, length, 0);
+  std::size_t bytes = length == 0 ? 0 : EncodeUnits(kernels, src, in, piece, sizeof(piece));
+  std::string output;
+  if (in == length) {
+    output.assign(piece, bytes);
+    return output;
+  }
+  output.reserve(bytes + GuessRest(in, bytes, length));
+  output.append(piece, bytes);
+  bool measured = false;
+  while (in < length) {
+    const std::size_t stop = PieceEnd(src, length, in);
+    bytes = EncodeUnits(kernels, src + in, stop - in, piece, sizeof(piece));
+    if (!measured && output.capacity() - output.size() < bytes) {
+      // The guess was short: the rest is measured once, and the string
+      // moves to storage of exactly the size.
+      measured = true;
+      std::string exact;
+      exact.reserve(output.size() + bytes + kernels.utf8Size(src + stop, length - stop));
+      exact.append(output);
+      output.swap(exact);
+    }
+    output.append(piece, bytes);
+    in = stop;
+  }
+  const std::size_t spare = output.capacity() - output.size();
+  if (spare > kEncodedSlack && spare > output.size() / 8) output.shrink_to_fit();
   return output;
 }
 

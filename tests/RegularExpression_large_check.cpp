@@ -61,7 +61,7 @@ TEST(RegexLarge, Utf8StartPastTwoToThe31IsNotWrapped) {
 // decoded, and the status says why.
 TEST(RegexLarge, Utf8SubjectPastTwoToThe32IsTooLong) {
   SKIP_ON_32_BITS();
-  std::string bytes((std::size_t{1} << 32) + 16, 'a');
+  std::string bytes(static_cast<std::size_t>(uint64_t{1} << 32) + 16, 'a');
   bytes[5] = 'x';
   std::unique_ptr<vRegex> x = Create("x");
   EXPECT_EQ(FindIn(*x, bytes, 0), kNoMatch);

@@ -197,6 +197,35 @@ TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuForEveryUnit) {
   }
 }
 
+// Long texts are encoded in pieces, the storage guessed from the first one:
+// a pair, an unpaired surrogate or a three-byte unit at every offset around
+// a piece boundary, and texts whose mix changes after the first piece (the
+// guess too short, too long) keep ICU's bytes and a capacity near the size.
+TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuAcrossPiecesAndGuesses) {
+  const string16 characters[] = {S({0xD83D, 0xDE00}), S({0xD83D}), S({0xDE00}), S({0x4E2D}),
+                                 S({0xE9})};
+  for (std::size_t offset = 4088; offset < 4100; ++offset) {
+    for (const string16& character : characters) {
+      string16 units(offset, 'a');
+      units += character;
+      units.append(100, 'b');
+      ASSERT_EQ(GetParam().encode(units), IcuToUtf8(units)) << offset;
+    }
+  }
+  const auto run = [](std::size_t count, char16 unit) { return string16(count, unit); };
+  const string16 texts[] = {
+      run(5000, 'a') + run(20000, 0x4E2D),                     // ASCII first, then dense
+      run(5000, 0x4E2D) + run(60000, 'a'),                     // dense first, then ASCII
+      run(4096, 0xE9) + run(4096, 'a') + run(30000, 0xD83D),   // unpaired at the end
+      run(70000, 'q'),
+  };
+  for (const string16& units : texts) {
+    const std::string ours = GetParam().encode(units);
+    ASSERT_EQ(ours, IcuToUtf8(units)) << units.size();
+    EXPECT_LE(ours.capacity() - ours.size(), ours.size() / 8 + 64) << units.size();
+  }
+}
+
 TEST_P(PlatformUtfConverters, DecodeReportsWellFormednessAndReplacesOutput) {
   string16 out = S({'o', 'l', 'd'});
   EXPECT_TRUE(GetParam().decode("ab", 2, &out));
