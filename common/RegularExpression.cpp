@@ -10,11 +10,11 @@
 
 #include "../platform/android_log.h"
 #include "../platform/check_log.h"
-#include "LogQuote.h"
-#include "RegexCheck.h"
+#include "internal/LogQuote.h"
+#include "internal/RegexCheck.h"
 #include "UTFConversionUtil.h"
-#include "Utf16.h"
-#include "Utf8Sequence.h"
+#include "internal/Utf16.h"
+#include "internal/Utf8Sequence.h"
 
 namespace velto {
 

@@ -10,8 +10,8 @@
 #include "../platform/android_log.h"
 #include "../platform/string_util.h"
 #include "../platform/utf_convert.h"
-#include "Utf16.h"
-#include "ValueLimit.h"
+#include "internal/Utf16.h"
+#include "internal/ValueLimit.h"
 #include "kernels/Kernels.h"
 
 namespace velto {

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "../platform/android_log.h"
-#include "CodePointCursor.h"
-#include "LogQuote.h"
+#include "internal/CodePointCursor.h"
+#include "internal/LogQuote.h"
 
 namespace velto {
 

@@ -3,8 +3,8 @@
 #include "String.h"
 
 #include "../platform/string_util.h"
-#include "Utf16.h"
-#include "ValueLimit.h"
+#include "internal/Utf16.h"
+#include "internal/ValueLimit.h"
 #include "kernels/Kernels.h"
 
 namespace velto {

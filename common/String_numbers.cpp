@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "NumberConversion.h"
+#include "internal/NumberConversion.h"
 
 namespace velto {
 

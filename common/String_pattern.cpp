@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "RegexCheck.h"
+#include "internal/RegexCheck.h"
 #include "RegularExpression.h"
 #include "String.h"
 #include "UTFConversionUtil.h"
-#include "Utf16.h"
-#include "Utf8Sequence.h"
+#include "internal/Utf16.h"
+#include "internal/Utf8Sequence.h"
 
 namespace velto {
 

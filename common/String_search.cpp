@@ -8,9 +8,9 @@
 
 #include "../platform/string16.h"
 #include "String.h"
-#include "UnitSearch.h"
-#include "Utf16.h"
-#include "ValueLimit.h"
+#include "internal/UnitSearch.h"
+#include "internal/Utf16.h"
+#include "internal/ValueLimit.h"
 
 namespace velto {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "../platform/string16.h"
-#include "CodePointCursor.h"
-#include "CodePointHash.h"
+#include "internal/CodePointCursor.h"
+#include "internal/CodePointHash.h"
 #include "String.h"
-#include "Utf16.h"
+#include "internal/Utf16.h"
 
 namespace velto {
 

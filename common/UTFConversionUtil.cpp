@@ -2,7 +2,7 @@
 // target form spends on it.
 #include "UTFConversionUtil.h"
 
-#include "Utf16.h"
+#include "internal/Utf16.h"
 
 namespace velto {
 

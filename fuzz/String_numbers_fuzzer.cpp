@@ -17,7 +17,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "common/NumberConversion.h"
+#include "common/internal/NumberConversion.h"
 #include "common/String.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "FuzzSupport.h"
 #include "ReferenceModel.h"
-#include "common/CodePointHash.h"
+#include "common/internal/CodePointHash.h"
 #include "common/String.h"
-#include "common/UnitSearch.h"
+#include "common/internal/UnitSearch.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "LogCapture.h"
-#include "common/CodePointHash.h"
+#include "common/internal/CodePointHash.h"
 #include "common/String.h"
 #include "common/StringIterator.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/CodePointHash.h"
-#include "common/UnitSearch.h"
+#include "common/internal/CodePointHash.h"
+#include "common/internal/UnitSearch.h"
 #include "common/kernels/Kernels.h"
 #include "platform/utf_convert.h"
 

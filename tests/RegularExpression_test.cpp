@@ -11,7 +11,7 @@
 #include "LogCapture.h"
 #include "RegexTestUtil.h"
 #include "TestUtil.h"
-#include "common/RegexCheck.h"
+#include "common/internal/RegexCheck.h"
 #include "common/RegularExpression.h"
 #include "common/String.h"
 #include "platform/check_log.h"

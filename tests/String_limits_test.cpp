@@ -16,12 +16,12 @@
 
 #include "LogCapture.h"
 #include "TestUtil.h"
-#include "common/LogQuote.h"
+#include "common/internal/LogQuote.h"
 #include "common/RegularExpression.h"
 #include "common/String.h"
 #include "common/StringIterator.h"
 #include "common/UTFConversionUtil.h"
-#include "common/ValueLimit.h"
+#include "common/internal/ValueLimit.h"
 #include "platform/android_log.h"
 
 namespace velto {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "TestUtil.h"
-#include "common/NumberConversion.h"
+#include "common/internal/NumberConversion.h"
 #include "common/String.h"
 
 namespace velto {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/UnitSearch.h"
+#include "common/internal/UnitSearch.h"
 
 namespace velto {
 namespace internal {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/String.h"
-#include "common/Utf8Sequence.h"
+#include "common/internal/Utf8Sequence.h"
 
 namespace velto {
 namespace {

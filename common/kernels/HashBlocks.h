@@ -16,7 +16,7 @@
 #include <array>
 #include <cstdint>
 
-#include "../Utf16.h"
+#include "../internal/Utf16.h"
 
 namespace velto {
 namespace kernels {

@@ -96,11 +96,11 @@ struct KernelTable {
   // adding their UTF-16 units to `*units`. The caller measures the rest.
   uint32_t (*measureUtf32)(const unsigned int* src, uint32_t count, std::size_t* units);
 
-  // ---- Hash (common/CodePointHash.cpp) ----
+  // ---- Hash (common/internal/CodePointHash.cpp) ----
   // The base-131 hash of the code points of units[0, length).
   uint32_t (*hashCodePoints)(const Unit* units, uint32_t length);
 
-  // ---- Substring search filter (common/UnitSearch.cpp) ----
+  // ---- Substring search filter (common/internal/UnitSearch.cpp) ----
   // The first block at or after `from` holding a candidate before `end`
   // (mask 0 and next == end when none), reading units up to
   // end - 1 + filter.offset. Bits for positions outside [from, end) are

@@ -2,7 +2,7 @@
 // (kernels/HashBlocks.h explains the sums), this file only picks them.
 #include "CodePointHash.h"
 
-#include "kernels/Kernels.h"
+#include "../kernels/Kernels.h"
 
 namespace velto {
 namespace internal {

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "String.h"
+#include "../String.h"
 #include "Utf16.h"
 
 namespace velto {

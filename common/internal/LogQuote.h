@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "String.h"
+#include "../String.h"
 
 namespace velto {
 namespace internal {

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "String.h"
+#include "../String.h"
 
 namespace velto {
 namespace internal {

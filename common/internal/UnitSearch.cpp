@@ -19,7 +19,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kernels/Kernels.h"
+#include "../kernels/Kernels.h"
 
 namespace velto {
 namespace internal {
