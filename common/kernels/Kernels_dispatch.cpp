@@ -56,14 +56,16 @@ const KernelTable* Resolve() {
       if (std::strcmp(levels.tables[k]->name, wanted) == 0) best = levels.tables[k];
     }
   }
-  g_active.store(best, std::memory_order_relaxed);
+  // Release/acquire: a thread that sees the pointer also sees the table,
+  // which for AVX2 is filled in at run time.
+  g_active.store(best, std::memory_order_release);
   return best;
 }
 
 }  // namespace
 
 const KernelTable& Active() {
-  const KernelTable* table = g_active.load(std::memory_order_relaxed);
+  const KernelTable* table = g_active.load(std::memory_order_acquire);
   return table != nullptr ? *table : *Resolve();
 }
 
@@ -77,7 +79,7 @@ void SetActiveForTesting(const KernelTable* table) {
   if (table == nullptr) {
     Resolve();
   } else {
-    g_active.store(table, std::memory_order_relaxed);
+    g_active.store(table, std::memory_order_release);
   }
 }
 
