@@ -256,11 +256,6 @@ bool Report(const Outcome& outcome, int32_t* matchStart, uint32_t* matchLength) 
   return found;
 }
 
-// The text at a pointer up to its terminating zero; null is the empty text.
-template <typename Unit>
-vString TextUpToZero(const Unit* text) {
-  return text == nullptr ? vString() : vString(text, vString::npos);
-}
 
 // The bytes before the first zero byte of `size` at `subject`, the part
 // that is searched.
@@ -298,15 +293,15 @@ bool vRegex::compile(const vString& pattern, bool caseSensitive) {
 }
 
 bool vRegex::compile(const unsigned int* pattern, bool caseSensitive) {
-  return compile(TextUpToZero(pattern), caseSensitive);
+  return compile(vString(pattern, vString::npos), caseSensitive);
 }
 
 bool vRegex::compile(const unsigned short* pattern, bool caseSensitive) {
-  return compile(TextUpToZero(pattern), caseSensitive);
+  return compile(vString(pattern, vString::npos), caseSensitive);
 }
 
 bool vRegex::compile(const char* pattern, bool caseSensitive) {
-  return compile(TextUpToZero(pattern), caseSensitive);
+  return compile(vString(pattern, vString::npos), caseSensitive);
 }
 
 bool vRegex::compile(const std::string& pattern, bool caseSensitive) {
@@ -325,15 +320,15 @@ vRegex* vRegex::create(const vString& pattern, bool caseSensitive) {
 }
 
 vRegex* vRegex::create(const unsigned int* pattern, bool caseSensitive) {
-  return create(TextUpToZero(pattern), caseSensitive);
+  return create(vString(pattern, vString::npos), caseSensitive);
 }
 
 vRegex* vRegex::create(const unsigned short* pattern, bool caseSensitive) {
-  return create(TextUpToZero(pattern), caseSensitive);
+  return create(vString(pattern, vString::npos), caseSensitive);
 }
 
 vRegex* vRegex::create(const char* pattern, bool caseSensitive) {
-  return create(TextUpToZero(pattern), caseSensitive);
+  return create(vString(pattern, vString::npos), caseSensitive);
 }
 
 vRegex* vRegex::create(const std::string& pattern, bool caseSensitive) {
@@ -351,7 +346,7 @@ bool vRegex::find(const vString& subject, int32_t* matchStart, uint32_t* matchLe
 
 bool vRegex::find(const unsigned short* subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
-  return find(TextUpToZero(subject), matchStart, matchLength, startIndex);
+  return find(vString(subject, vString::npos), matchStart, matchLength, startIndex);
 }
 
 bool vRegex::find(const std::string& subject, int32_t* matchStart, uint32_t* matchLength,
@@ -384,7 +379,7 @@ bool vRegex::matches(const vString& subject, uint32_t startIndex) const {
 }
 
 bool vRegex::matches(const unsigned short* subject, uint32_t startIndex) const {
-  return matches(TextUpToZero(subject), startIndex);
+  return matches(vString(subject, vString::npos), startIndex);
 }
 
 bool vRegex::matches(const std::string& subject, uint32_t startIndex) const {

@@ -106,11 +106,6 @@ bool FindOnce(const vRegex& regex, const Subject& subject, int32_t* matchStart,
                      matchLength);
 }
 
-// The text at a pointer up to its terminating zero; null is the empty text.
-template <typename Unit>
-vString TextUpToZero(const Unit* text) {
-  return text == nullptr ? vString() : vString(text, vString::npos);
-}
 
 }  // namespace
 
@@ -125,12 +120,12 @@ bool vString::matches(const vString& pattern, int32_t* matchStart, int32_t* matc
 
 bool vString::matches(const unsigned short* pattern, int32_t* matchStart, int32_t* matchLength,
                       bool caseSensitive, int32_t startIndex) const {
-  return matches(TextUpToZero(pattern), matchStart, matchLength, caseSensitive, startIndex);
+  return matches(vString(pattern, npos), matchStart, matchLength, caseSensitive, startIndex);
 }
 
 bool vString::matches(const unsigned int* pattern, int32_t* matchStart, int32_t* matchLength,
                       bool caseSensitive, int32_t startIndex) const {
-  const vString patternText = TextUpToZero(pattern);
+  const vString patternText(pattern, npos);
   const vString measured = WellFormed(*this);
   const std::vector<unsigned int> codePoints = CodePointsOf(measured);
   const int32_t start = StartInCodeUnits(startIndex, codePoints.data(), codePoints.size(),
@@ -150,7 +145,7 @@ bool vString::matches(const unsigned int* pattern, int32_t* matchStart, int32_t*
 
 bool vString::matches(const char* pattern, int32_t* matchStart, int32_t* matchLength,
                       bool caseSensitive, int32_t startIndex) const {
-  const vString patternText = TextUpToZero(pattern);
+  const vString patternText(pattern, npos);
   const vString measured = WellFormed(*this);
   const std::string utf8 = measured.toUTF8();
   const int32_t start = StartInCodeUnits(startIndex, utf8.data(), utf8.size(),
@@ -187,11 +182,11 @@ bool vString::matchesCompletely(const vString& pattern, bool caseSensitive) cons
 }
 
 bool vString::matchesCompletely(const unsigned short* pattern, bool caseSensitive) const {
-  return matchesCompletely(TextUpToZero(pattern), caseSensitive);
+  return matchesCompletely(vString(pattern, npos), caseSensitive);
 }
 
 bool vString::matchesCompletely(const unsigned int* pattern, bool caseSensitive) const {
-  return matchesCompletely(TextUpToZero(pattern), caseSensitive);
+  return matchesCompletely(vString(pattern, npos), caseSensitive);
 }
 
 bool vString::matchesCompletely(const char* pattern, bool caseSensitive) const {

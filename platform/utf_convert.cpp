@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "../common/kernels/Kernels.h"
+#include "../common/kernels/Loads.h"
 
 namespace velto {
 namespace platform {
@@ -16,26 +17,8 @@ namespace {
 
 constexpr char16 kReplacementUnit = 0xFFFD;
 using kernels::KernelTable;
-
-// Little-endian loads through memcpy: no alignment or aliasing assumptions,
-// and one plain load where the machine allows it.
-uint64_t Load64(const uint8_t* p) {
-  uint64_t value;
-  std::memcpy(&value, p, sizeof(value));
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  value = __builtin_bswap64(value);
-#endif
-  return value;
-}
-
-uint32_t Load32(const uint8_t* p) {
-  uint32_t value;
-  std::memcpy(&value, p, sizeof(value));
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  value = __builtin_bswap32(value);
-#endif
-  return value;
-}
+using kernels::Load32;
+using kernels::Load64;
 
 // ---- UTF-8 to UTF-16 ----------------------------------------------------
 //

@@ -316,13 +316,7 @@ bool MeasureBlock(const unsigned int* block, uint32_t* pairs) {
 }
 
 uint32_t MeasureUtf32(const unsigned int* src, uint32_t count, std::size_t* units) {
-  uint32_t measured = 0;
-  uint32_t pairs = 0;
-  while (count - measured >= kUtf32Block && MeasureBlock(src + measured, &pairs)) {
-    measured += kUtf32Block;
-    *units += kUtf32Block + pairs;
-  }
-  return measured;
+  return MeasureUtf32Blocks<MeasureBlock>(src, count, units);
 }
 
 // ---- Substring search filter ----

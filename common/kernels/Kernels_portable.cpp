@@ -4,6 +4,7 @@
 
 #include "../../platform/lower_case_table.h"
 #include "HashBlocks.h"
+#include "Loads.h"
 #include "Portable.h"
 
 namespace velto {
@@ -13,17 +14,6 @@ namespace portable {
 namespace {
 
 constexpr uint64_t kHighBitsOfEachByte = 0x8080808080808080ull;
-
-// Little-endian loads through memcpy: no alignment or aliasing assumptions,
-// and one plain load where the machine allows it.
-uint64_t Load64(const uint8_t* p) {
-  uint64_t value;
-  std::memcpy(&value, p, sizeof(value));
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  value = __builtin_bswap64(value);
-#endif
-  return value;
-}
 
 bool IsLeadSurrogate(unsigned unit) { return (unit & 0xFC00u) == 0xD800u; }
 bool IsTrailSurrogate(unsigned unit) { return (unit & 0xFC00u) == 0xDC00u; }
@@ -196,13 +186,7 @@ bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count) {
 }
 
 uint32_t MeasureUtf32(const unsigned int* src, uint32_t count, std::size_t* units) {
-  uint32_t measured = 0;
-  uint32_t pairs = 0;
-  while (count - measured >= kUtf32Block && MeasureBlock(src + measured, &pairs)) {
-    measured += kUtf32Block;
-    *units += kUtf32Block + pairs;
-  }
-  return measured;
+  return MeasureUtf32Blocks<MeasureBlock>(src, count, units);
 }
 
 uint32_t HashCodePoints(const Unit* units, uint32_t length) {

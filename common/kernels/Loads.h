@@ -1,0 +1,35 @@
+// Little-endian loads of 32 and 64 bits through memcpy: no alignment or
+// aliasing assumptions, and one plain load where the machine allows it.
+// Shared by the portable kernels and the UTF-8 loops. Internal: not
+// installed, and may change at any time.
+#ifndef VELTO_COMMON_KERNELS_LOADS_H_
+#define VELTO_COMMON_KERNELS_LOADS_H_
+
+#include <cstdint>
+#include <cstring>
+
+namespace velto {
+namespace kernels {
+
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t value;
+  std::memcpy(&value, p, sizeof(value));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  value = __builtin_bswap64(value);
+#endif
+  return value;
+}
+
+inline uint32_t Load32(const uint8_t* p) {
+  uint32_t value;
+  std::memcpy(&value, p, sizeof(value));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  value = __builtin_bswap32(value);
+#endif
+  return value;
+}
+
+}  // namespace kernels
+}  // namespace velto
+
+#endif  // VELTO_COMMON_KERNELS_LOADS_H_
