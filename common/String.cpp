@@ -12,7 +12,6 @@
 #include "../platform/utf_convert.h"
 #include "internal/Utf16.h"
 #include "internal/ValueLimit.h"
-#include "kernels/Kernels.h"
 
 namespace velto {
 
@@ -59,24 +58,22 @@ struct Utf32Extent {
   uint32_t invalid;
 };
 
-// Values per block of the measuring and writing loops: a block without a
-// zero, an invalid value or (when writing) a pair is handled without a
-// branch per value.
+// Values per block of the writing loop, which runs over values already
+// measured: a block without a pair is copied without a branch per value.
 constexpr uint32_t kUtf32Block = 8;
 
+// Value by value, never a block ahead: the text may end at its zero or its
+// first invalid value however long `length` says it is, and the caller's
+// memory may end there too.
 Utf32Extent MeasureUtf32(const unsigned int* utf32, uint32_t length) {
   Utf32Extent extent{0, 0, 0};
-  // Blocks only within an explicit length: a text that ends at its zero
-  // may end anywhere, and nothing past that zero may be read. A block with a
-  // zero or an invalid value is left to the loop below, which finds which
-  // value it is.
-  if (length != vString::npos) {
-    std::size_t blockUnits = 0;  // at most twice `length`, within size_t of any text in memory
-    extent.values = kernels::Active().measureUtf32(utf32, length, &blockUnits);
-    extent.units = blockUnits;
-  }
-  for (; extent.values < length && utf32[extent.values] != 0; ++extent.values) {
+  for (; extent.values < length; ++extent.values) {
     const uint32_t value = utf32[extent.values];
+    if (value - 1u < 0xD7FFu) {  // U+0001..U+D7FF, nearly every value
+      ++extent.units;
+      continue;
+    }
+    if (value == 0) break;
     if (!internal::IsScalarValue(value)) {
       extent.invalid = value;
       break;

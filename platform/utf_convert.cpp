@@ -367,11 +367,13 @@ std::size_t EncodeUnits(const KernelTable& kernels, const char16* src, std::size
 constexpr std::size_t kEncodePieceUnits = 4096;
 
 // The end of the piece that starts at `start`: kEncodePieceUnits on, or one
-// further so that no surrogate pair is cut in two.
+// further when a pair straddles that point. Only a high half followed by a
+// low half is a pair: an unpaired high half before the point must not pull
+// the first half of the next pair into this piece.
 std::size_t PieceEnd(const char16* src, std::size_t length, std::size_t start) {
   if (length - start <= kEncodePieceUnits) return length;
   const std::size_t stop = start + kEncodePieceUnits;
-  return IsLeadSurrogate(src[stop - 1]) ? stop + 1 : stop;
+  return IsLeadSurrogate(src[stop - 1]) && IsTrailSurrogate(src[stop]) ? stop + 1 : stop;
 }
 
 // Bytes to reserve for the units from `done` on, `written` bytes having come

@@ -308,26 +308,6 @@ TEST_P(KernelLevel, AsciiFoldEqualFoldsLettersOnlyForEveryPairAtEveryOffset) {
   }
 }
 
-TEST_P(KernelLevel, MeasureUtf32StopsBeforeTheBlockOfAnySpecialValue) {
-  const uint32_t kSpecial[] = {0, 0xD800, 0xDFFF, 0x110000, 0xFFFFFFFF, 0x80000000};
-  const uint32_t kOrdinary[] = {'a', 0xE9, 0xFFFF, 0x10000, 0x10FFFF, 0xE000, 0xD7FF};
-  std::mt19937 random(32);
-  for (uint32_t length = 0; length <= 40; ++length) {
-    for (uint32_t at = 0; at <= length; ++at) {
-      for (const uint32_t special : kSpecial) {
-        std::vector<unsigned int> values(length);
-        for (auto& value : values) value = kOrdinary[random() % std::size(kOrdinary)];
-        if (at < length) values[at] = special;
-        std::size_t want = 0;
-        std::size_t got = 0;
-        ASSERT_EQ(Level().measureUtf32(values.data(), length, &got),
-                  Portable().measureUtf32(values.data(), length, &want));
-        ASSERT_EQ(got, want) << "length " << length << " at " << at;
-      }
-    }
-  }
-}
-
 TEST_P(KernelLevel, HashAgreesOnPairsAndLoneSurrogatesAtEveryOffset) {
   std::mt19937 random(131);
   for (uint32_t length = 0; length <= 300; ++length) {

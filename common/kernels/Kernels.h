@@ -90,12 +90,6 @@ struct KernelTable {
   // to 'a'-'z' through the platform's lower-case table; nothing else folds.
   bool (*asciiFoldEqual)(const Unit* a, const Unit* b, std::size_t count);
 
-  // ---- UTF-32 (common/String.cpp) ----
-  // Measures src[0, count) in blocks while a whole block holds scalar values
-  // other than zero: returns the values measured (a multiple of the block),
-  // adding their UTF-16 units to `*units`. The caller measures the rest.
-  uint32_t (*measureUtf32)(const unsigned int* src, uint32_t count, std::size_t* units);
-
   // ---- Hash (common/internal/CodePointHash.cpp) ----
   // The base-131 hash of the code points of units[0, length).
   uint32_t (*hashCodePoints)(const Unit* units, uint32_t length);

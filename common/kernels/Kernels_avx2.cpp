@@ -294,32 +294,6 @@ VELTO_AVX2 bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count) 
   return portable::AsciiFoldEqual(a + k, b + k, count - k);
 }
 
-// ---- UTF-32 ----
-
-// Eight values in one vector, compared unsigned through the flipped top bit.
-VELTO_AVX2 bool MeasureBlock(const unsigned int* block, uint32_t* pairs) {
-  const __m256i flip = _mm256_set1_epi32(static_cast<int>(0x80000000u));
-  const __m256i values = Load(block);
-  const __m256i flipped = _mm256_xor_si256(values, flip);
-  const __m256i surrogate = _mm256_cmpgt_epi32(
-      _mm256_set1_epi32(static_cast<int>(0x800u ^ 0x80000000u)),
-      _mm256_xor_si256(_mm256_sub_epi32(values, _mm256_set1_epi32(0xD800)), flip));
-  __m256i special = _mm256_or_si256(_mm256_cmpeq_epi32(values, _mm256_setzero_si256()), surrogate);
-  special = _mm256_or_si256(
-      special,
-      _mm256_cmpgt_epi32(flipped, _mm256_set1_epi32(static_cast<int>(0x10FFFFu ^ 0x80000000u))));
-  if (_mm256_movemask_epi8(special) != 0) return false;
-  const __m256i supplementary =
-      _mm256_cmpgt_epi32(flipped, _mm256_set1_epi32(static_cast<int>(0xFFFFu ^ 0x80000000u)));
-  *pairs = static_cast<uint32_t>(__builtin_popcount(
-               static_cast<uint32_t>(_mm256_movemask_epi8(supplementary)))) / 4;
-  return true;
-}
-
-VELTO_AVX2 uint32_t MeasureUtf32(const unsigned int* src, uint32_t count, std::size_t* units) {
-  return MeasureUtf32Blocks<MeasureBlock>(src, count, units);
-}
-
 // ---- Substring search filter ----
 
 constexpr uint32_t kVectorUnits = 32;
@@ -401,7 +375,6 @@ KernelTable MakeTable() {
   table.utf8Size = Utf8Size;
   table.firstDifference = FirstDifference;
   table.asciiFoldEqual = AsciiFoldEqual;
-  table.measureUtf32 = MeasureUtf32;
   table.nextCandidates = NextCandidates;
   table.previousCandidates = PreviousCandidates;
   return table;

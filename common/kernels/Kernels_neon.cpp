@@ -295,30 +295,6 @@ bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count) {
   return portable::AsciiFoldEqual(a + k, b + k, count - k);
 }
 
-// ---- UTF-32 ----
-
-bool MeasureBlock(const unsigned int* block, uint32_t* pairs) {
-  uint32x4_t special = vdupq_n_u32(0);
-  uint32x4_t supplementary = vdupq_n_u32(0);
-  for (uint32_t half = 0; half < 2; ++half) {
-    const uint32x4_t values = vld1q_u32(block + 4 * half);
-    special = vorrq_u32(special, vceqq_u32(values, vdupq_n_u32(0)));
-    special = vorrq_u32(special,
-                        vcltq_u32(vsubq_u32(values, vdupq_n_u32(0xD800)), vdupq_n_u32(0x800)));
-    special = vorrq_u32(special, vcgtq_u32(values, vdupq_n_u32(0x10FFFF)));
-    supplementary = vsubq_u32(supplementary, vcgtq_u32(values, vdupq_n_u32(0xFFFF)));
-  }
-  const uint32x2_t anySpecial = vorr_u32(vget_low_u32(special), vget_high_u32(special));
-  if ((vget_lane_u32(anySpecial, 0) | vget_lane_u32(anySpecial, 1)) != 0) return false;
-  const uint64x2_t sums = vpaddlq_u32(supplementary);
-  *pairs = static_cast<uint32_t>(vgetq_lane_u64(sums, 0) + vgetq_lane_u64(sums, 1));
-  return true;
-}
-
-uint32_t MeasureUtf32(const unsigned int* src, uint32_t count, std::size_t* units) {
-  return MeasureUtf32Blocks<MeasureBlock>(src, count, units);
-}
-
 // ---- Substring search filter ----
 
 constexpr uint32_t kVectorUnits = 16;
@@ -404,7 +380,6 @@ const KernelTable* NeonTable() {
       portable::Utf16SizeOfUtf8,
       neon::FirstDifference,
       neon::AsciiFoldEqual,
-      neon::MeasureUtf32,
       portable::HashCodePoints,
       neon::NextCandidates,
       neon::PreviousCandidates,

@@ -18,24 +18,6 @@ constexpr uint64_t kHighBitsOfEachByte = 0x8080808080808080ull;
 bool IsLeadSurrogate(unsigned unit) { return (unit & 0xFC00u) == 0xD800u; }
 bool IsTrailSurrogate(unsigned unit) { return (unit & 0xFC00u) == 0xDC00u; }
 
-// Whether a value ends the text or is no scalar value: zero, a surrogate, or
-// beyond U+10FFFF.
-bool EndsOrInvalid(uint32_t value) {
-  return (static_cast<unsigned>(value == 0) | (value - 0xD800u < 0x800u) |
-          (value > 0x10FFFFu)) != 0;
-}
-
-bool MeasureBlock(const unsigned int* block, uint32_t* pairs) {
-  unsigned special = 0;
-  uint32_t count = 0;
-  for (uint32_t k = 0; k < kUtf32Block; ++k) {
-    special |= static_cast<unsigned>(EndsOrInvalid(block[k]));
-    count += block[k] > 0xFFFFu ? 1 : 0;
-  }
-  *pairs = count;
-  return special == 0;
-}
-
 // Search blocks: four units in one 64-bit word. The word of lanes that
 // differ from the first unit, or-ed with that of the second, has a zero lane
 // exactly where a candidate starts.
@@ -185,10 +167,6 @@ bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count) {
   return true;
 }
 
-uint32_t MeasureUtf32(const unsigned int* src, uint32_t count, std::size_t* units) {
-  return MeasureUtf32Blocks<MeasureBlock>(src, count, units);
-}
-
 uint32_t HashCodePoints(const Unit* units, uint32_t length) {
   HashState state;
   while (length - state.index >= kBlockUnits) {
@@ -250,7 +228,6 @@ const KernelTable& Portable() {
       portable::Utf16SizeOfUtf8,
       portable::FirstDifference,
       portable::AsciiFoldEqual,
-      portable::MeasureUtf32,
       portable::HashCodePoints,
       portable::NextCandidates,
       portable::PreviousCandidates,

@@ -218,41 +218,6 @@ bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count) {
   return portable::AsciiFoldEqual(a + k, b + k, count - k);
 }
 
-// ---- UTF-32 ----
-
-// Eight values in two vectors; false when the block holds a zero or an
-// invalid value.
-bool MeasureBlock(const unsigned int* block, uint32_t* pairs) {
-  const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i surrogateBase = _mm_set1_epi32(0xD800);
-  const __m128i belowSurrogateSpan = _mm_set1_epi32(static_cast<int>(0x800u ^ 0x80000000u));
-  const __m128i maxCodePoint = _mm_set1_epi32(static_cast<int>(0x10FFFFu ^ 0x80000000u));
-  const __m128i maxBmp = _mm_set1_epi32(static_cast<int>(0xFFFFu ^ 0x80000000u));
-  __m128i special = zero;
-  __m128i supplementary = zero;
-  for (uint32_t half = 0; half < 2; ++half) {
-    const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 4 * half));
-    const __m128i flipped = _mm_xor_si128(values, flip);
-    const __m128i surrogate = _mm_cmplt_epi32(
-        _mm_xor_si128(_mm_sub_epi32(values, surrogateBase), flip), belowSurrogateSpan);
-    special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi32(values, zero), surrogate));
-    special = _mm_or_si128(special, _mm_cmpgt_epi32(flipped, maxCodePoint));
-    supplementary = _mm_sub_epi32(supplementary, _mm_cmpgt_epi32(flipped, maxBmp));
-  }
-  if (_mm_movemask_epi8(special) != 0) return false;
-  supplementary = _mm_add_epi32(supplementary,
-                                _mm_shuffle_epi32(supplementary, _MM_SHUFFLE(1, 0, 3, 2)));
-  supplementary = _mm_add_epi32(supplementary,
-                                _mm_shuffle_epi32(supplementary, _MM_SHUFFLE(2, 3, 0, 1)));
-  *pairs = static_cast<uint32_t>(_mm_cvtsi128_si32(supplementary));
-  return true;
-}
-
-uint32_t MeasureUtf32(const unsigned int* src, uint32_t count, std::size_t* units) {
-  return MeasureUtf32Blocks<MeasureBlock>(src, count, units);
-}
-
 // ---- Hash ----
 // Groups of 8 units in which every surrogate is half of a pair. There each
 // unit enters as h = h * 131 + y, except that a low surrogate enters as
@@ -471,7 +436,6 @@ const KernelTable* Sse2Table() {
       sse2::Utf16SizeOfUtf8,
       sse2::FirstDifference,
       sse2::AsciiFoldEqual,
-      sse2::MeasureUtf32,
       sse2::HashCodePoints,
       sse2::NextCandidates,
       sse2::PreviousCandidates,

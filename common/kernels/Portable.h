@@ -19,7 +19,6 @@ std::size_t EncodeThreeByteRun(const Unit* src, std::size_t count, char* dst, st
 std::size_t Utf16SizeOfUtf8(const uint8_t* src, std::size_t count);
 std::size_t FirstDifference(const Unit* a, const Unit* b, std::size_t count);
 bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count);
-uint32_t MeasureUtf32(const unsigned int* src, uint32_t count, std::size_t* units);
 uint32_t HashCodePoints(const Unit* units, uint32_t length);
 CandidateBlock NextCandidates(const Unit* text, uint32_t from, uint32_t end,
                               const SearchFilter& filter);
@@ -33,26 +32,6 @@ CandidateBlock PreviousCandidates(const Unit* text, uint32_t end, const SearchFi
 const KernelTable* Sse2Table();
 const KernelTable* Avx2Table();
 const KernelTable* NeonTable();
-
-// Values per block of the UTF-32 measuring loops.
-constexpr uint32_t kUtf32Block = 8;
-
-// The UTF-32 measuring loop of every level: whole blocks while the level's
-// `kMeasureBlock` takes them (it answers false for a block holding a zero or
-// no scalar value, else sets the block's pairs). Inlined into each level's
-// kernel, so the block test is a direct call compiled for that level.
-template <bool (*kMeasureBlock)(const unsigned int* block, uint32_t* pairs)>
-__attribute__((always_inline)) inline uint32_t MeasureUtf32Blocks(const unsigned int* src,
-                                                                  uint32_t count,
-                                                                  std::size_t* units) {
-  uint32_t measured = 0;
-  uint32_t pairs = 0;
-  while (count - measured >= kUtf32Block && kMeasureBlock(src + measured, &pairs)) {
-    measured += kUtf32Block;
-    *units += kUtf32Block + pairs;
-  }
-  return measured;
-}
 
 // Index of the lowest set bit of a non-zero value.
 inline unsigned LowestBit(uint64_t value) { return static_cast<unsigned>(__builtin_ctzll(value)); }
