@@ -12,16 +12,15 @@ include(CMakePackageConfigHelpers)
 
 option(VELTO_INSTALL "Generate the install rules" ON)
 
-# Relative to the source root. string16.h is the one platform header that the
-# public ones need (vString stores its units in it).
+# Relative to the source root.
 set(VELTO_COMMON_PUBLIC_HEADERS
   common/Export.h
   common/Jni.h
   common/RegularExpression.h
   common/String.h
+  common/String16.h
   common/StringIterator.h
-  common/UTFConversionUtil.h
-  platform/string16.h)
+  common/UTFConversionUtil.h)
 
 set(VELTO_INCLUDE_ROOT "${PROJECT_BINARY_DIR}/include")
 

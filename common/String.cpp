@@ -8,14 +8,14 @@
 #include <utility>
 
 #include "../platform/android_log.h"
-#include "../platform/string_util.h"
-#include "../platform/utf_convert.h"
+#include "internal/String16Util.h"
+#include "internal/StringUtil.h"
+#include "internal/Transcode.h"
 #include "internal/Utf16.h"
 #include "internal/ValueLimit.h"
 
 namespace velto {
 
-using platform::string16;
 using internal::FitsInValue;
 using internal::ReportTooLong;
 using internal::TextOrEmpty;
@@ -114,7 +114,7 @@ vString::vString(const char* utf8, uint32_t length) {
     }
   }
   // Ill-formed input is substituted, never reported: the result is the text.
-  platform::UTF8ToUTF16(utf8, bytes, &units_);
+  internal::UTF8ToUTF16(utf8, bytes, &units_);
   // No byte gives more than one unit, so only the limit a test lowered, or
   // 2^32 - 1 bytes of ASCII, ends here.
   if (!FitsInValue(units_.size())) {
@@ -126,7 +126,7 @@ vString::vString(const char* utf8, uint32_t length) {
 
 vString::vString(const unsigned short* utf16, uint32_t length) {
   if (utf16 == nullptr) return;
-  const std::size_t units = length == npos ? platform::c16len(utf16) : length;
+  const std::size_t units = length == npos ? internal::c16len(utf16) : length;
   if (!FitsInValue(units)) {
     ReportTooLong(units, TooLongOutcome::kLeftEmpty);
     return;
@@ -193,17 +193,17 @@ std::u16string_view vString::view() const noexcept {
 
 std::u16string vString::toU16String() const { return std::u16string(view()); }
 
-std::string vString::toUTF8() const { return platform::UTF16ToUTF8(units_); }
+std::string vString::toUTF8() const { return internal::UTF16ToUTF8(units_); }
 
 bool vString::operator==(const vString& other) const {
   return units_.size() == other.units_.size() &&
-         platform::c16memcmp(units_.data(), other.units_.data(), units_.size()) == 0;
+         internal::c16memcmp(units_.data(), other.units_.data(), units_.size()) == 0;
 }
 
 bool vString::operator==(const unsigned short* utf16) const {
   utf16 = TextOrEmpty(utf16);
-  return platform::c16len(utf16) == units_.size() &&
-         platform::c16memcmp(units_.data(), utf16, units_.size()) == 0;
+  return internal::c16len(utf16) == units_.size() &&
+         internal::c16memcmp(units_.data(), utf16, units_.size()) == 0;
 }
 
 bool vString::operator==(const uint32_t& codePoint) const {
@@ -225,7 +225,7 @@ vString& vString::append(const vString& other) {
 
 vString& vString::append(const unsigned short* utf16) {
   utf16 = TextOrEmpty(utf16);
-  const std::size_t extra = platform::c16len(utf16);
+  const std::size_t extra = internal::c16len(utf16);
   if (CanGrow(units_.size(), extra)) units_.append(utf16, extra);
   return *this;
 }
@@ -241,7 +241,7 @@ vString vString::operator+(const vString& other) const {
 
 vString vString::operator+(const unsigned short* utf16) const {
   utf16 = TextOrEmpty(utf16);
-  const std::size_t extra = platform::c16len(utf16);
+  const std::size_t extra = internal::c16len(utf16);
   if (!CanGrow(units_.size(), extra)) return *this;
   string16 sum;
   sum.reserve(units_.size() + extra);
@@ -297,7 +297,7 @@ bool vString::has2CodePointUTF16Character(const unsigned short* utf16) const {
 
 void vString::trimWhiteSpace() {
   string16 trimmed;
-  platform::TrimWhitespace(units_, platform::TRIM_ALL, &trimmed);
+  internal::TrimWhitespace(units_, internal::TRIM_ALL, &trimmed);
   units_ = std::move(trimmed);
 }
 
@@ -325,7 +325,7 @@ vString vString::toUpperCase() const {
 
 bool operator<(const vString& a, const vString& b) noexcept {
   const uint32_t common = a.length() < b.length() ? a.length() : b.length();
-  const int order = platform::c16memcmp(a.data(), b.data(), common);
+  const int order = internal::c16memcmp(a.data(), b.data(), common);
   return order != 0 ? order < 0 : a.length() < b.length();
 }
 

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "../platform/string16.h"
+#include "String16.h"
 #include "Export.h"
 
 namespace velto {
@@ -87,7 +87,7 @@ class VELTO_EXPORT vString {
   template <typename Fill>
   static vString fromFill(uint32_t length, Fill&& fill) {
     if (length == npos) return vString();  // npos is no length a value can have
-    platform::string16 units(length, 0);
+    string16 units(length, 0);
     fill(&units[0]);
     return vString(std::move(units));
   }
@@ -402,13 +402,13 @@ class VELTO_EXPORT vString {
                          bool caseSensitive) const;
 
  private:
-  explicit vString(platform::string16&& units) noexcept : units_(std::move(units)) {}
+  explicit vString(string16&& units) noexcept : units_(std::move(units)) {}
   // Up to `count` of `units` from `start`, which must not exceed their size:
   // built in place, so that a piece is copied once and never moved.
-  vString(const platform::string16& units, uint32_t start, uint32_t count)
+  vString(const string16& units, uint32_t start, uint32_t count)
       : units_(units, start, count) {}
 
-  platform::string16 units_;
+  string16 units_;
 };
 
 // Orders by code units, as unsigned 16-bit values (not by code points).

@@ -2,21 +2,20 @@
 // suffix tests for code points and strings.
 #include "String.h"
 
-#include "../platform/string_util.h"
+#include "internal/String16Util.h"
+#include "internal/StringUtil.h"
 #include "internal/Utf16.h"
 #include "internal/ValueLimit.h"
 #include "kernels/Kernels.h"
 
 namespace velto {
 
-using platform::char16;
-using platform::string16;
 
 namespace {
 
 constexpr uint32_t kAsciiCaseDistance = 'a' - 'A';
 
-// Folds through the platform's fixed lower-case table (the kernels keep to
+// Folds through the library's fixed lower-case table (the kernels keep to
 // it), which covers the values 0-255; every unit above that is its own fold.
 bool FoldedUnitsEqual(const string16& a, const string16& b) {
   return a.size() == b.size() && kernels::Active().asciiFoldEqual(a.data(), b.data(), a.size());
@@ -52,7 +51,7 @@ bool vString::equals(const unsigned short* other, bool caseSensitive) const {
   // Measured first: an array of another length, however long, is not equal
   // and need not be copied.
   other = internal::TextOrEmpty(other);
-  const std::size_t units = platform::c16len(other);
+  const std::size_t units = internal::c16len(other);
   return units == units_.size() && FoldedUnitsEqual(units_, string16(other, units));
 }
 
@@ -80,17 +79,17 @@ namespace {
 // but never copied.
 bool HasAffix(const string16& text, const unsigned short* affix, bool atEnd, bool caseSensitive) {
   affix = internal::TextOrEmpty(affix);
-  const std::size_t units = platform::c16len(affix);
+  const std::size_t units = internal::c16len(affix);
   if (units > text.size()) return false;
   const string16 copy(affix, units);
-  return atEnd ? platform::EndsWith(text, copy, caseSensitive)
-               : platform::StartsWith(text, copy, caseSensitive);
+  return atEnd ? internal::EndsWith(text, copy, caseSensitive)
+               : internal::StartsWith(text, copy, caseSensitive);
 }
 
 }  // namespace
 
 bool vString::startsWith(const vString& prefix, bool caseSensitive) const {
-  return platform::StartsWith(units_, prefix.units_, caseSensitive);
+  return internal::StartsWith(units_, prefix.units_, caseSensitive);
 }
 
 bool vString::startsWith(const unsigned short* prefix, bool caseSensitive) const {
@@ -98,7 +97,7 @@ bool vString::startsWith(const unsigned short* prefix, bool caseSensitive) const
 }
 
 bool vString::endsWith(const vString& suffix, bool caseSensitive) const {
-  return platform::EndsWith(units_, suffix.units_, caseSensitive);
+  return internal::EndsWith(units_, suffix.units_, caseSensitive);
 }
 
 bool vString::endsWith(const unsigned short* suffix, bool caseSensitive) const {

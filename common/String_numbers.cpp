@@ -14,11 +14,11 @@ namespace {
 
 // Widens the classic ASCII text into `*units`. Memory exhaustion leaves the
 // units empty, as the stream path answers then.
-void AssignText(const internal::NumberText& text, platform::string16* units) noexcept {
+void AssignText(const internal::NumberText& text, string16* units) noexcept {
   // Widened on the stack, then copied in once: resizing first would fill
   // the units with zeros, and assigning from char iterators would build a
   // temporary string.
-  platform::char16 wide[internal::NumberText::kCapacity];
+  char16 wide[internal::NumberText::kCapacity];
   for (uint32_t i = 0; i < text.length; ++i) wide[i] = static_cast<unsigned char>(text.chars[i]);
   try {
     units->assign(wide, text.length);

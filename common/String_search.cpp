@@ -6,8 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "../platform/string16.h"
+#include "String16.h"
 #include "String.h"
+#include "internal/String16Util.h"
 #include "internal/UnitSearch.h"
 #include "internal/Utf16.h"
 #include "internal/ValueLimit.h"
@@ -50,7 +51,7 @@ class CodePointUnits {
 // the text, however long, is found nowhere: `*fits` is then false and the
 // count is not used.
 uint32_t UnitCount(const unsigned short* utf16, uint32_t textLength, bool* fits) {
-  const std::size_t units = platform::c16len(internal::TextOrEmpty(utf16));
+  const std::size_t units = internal::c16len(internal::TextOrEmpty(utf16));
   *fits = units <= textLength;
   return *fits ? static_cast<uint32_t>(units) : 0;
 }

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "../platform/string16.h"
+#include "String16.h"
 #include "internal/CodePointCursor.h"
 #include "internal/CodePointHash.h"
 #include "String.h"
@@ -20,7 +20,6 @@
 
 namespace velto {
 
-using platform::string16;
 
 namespace {
 

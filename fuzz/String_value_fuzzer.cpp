@@ -18,8 +18,8 @@
 #include "FuzzSupport.h"
 #include "ReferenceModel.h"
 #include "common/String.h"
-#include "platform/string16.h"
-#include "platform/utf_convert.h"
+#include "common/String16.h"
+#include "common/internal/Transcode.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ void CheckUtf8(const uint8_t* bytes, size_t size) {
   VELTO_FUZZ_CHECK(UnitsOf(value) == expected, "UTF-8 with explicit length %u disagrees with ICU",
                    length);
   // The plain C++ decoder (what machines without vector paths run) agrees.
-  velto::platform::string16 portable;
-  const bool portableWellFormed = velto::platform::UTF8ToUTF16Portable(text, size, &portable);
+  velto::string16 portable;
+  const bool portableWellFormed = velto::internal::UTF8ToUTF16Portable(text, size, &portable);
   VELTO_FUZZ_CHECK(Units(portable.begin(), portable.end()) == expected,
                    "portable UTF-8 decoder disagrees with ICU");
   VELTO_FUZZ_CHECK(portableWellFormed == (substitutions == 0),
@@ -104,8 +104,8 @@ void CheckUtf16(const uint8_t* bytes, size_t size) {
   // text is the units with those surrogates replaced.
   const std::string utf8 = value.toUTF8();
   VELTO_FUZZ_CHECK(utf8 == IcuToUtf8(units), "toUTF8 disagrees with ICU");
-  const velto::platform::string16 asString16(units.begin(), units.end());
-  VELTO_FUZZ_CHECK(velto::platform::UTF16ToUTF8Portable(asString16) == utf8,
+  const velto::string16 asString16(units.begin(), units.end());
+  VELTO_FUZZ_CHECK(velto::internal::UTF16ToUTF8Portable(asString16) == utf8,
                    "portable UTF-8 encoder disagrees");
   Units repaired;
   for (uint32_t i = 0; i < units.size(); ++i) {

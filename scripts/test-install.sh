@@ -64,10 +64,10 @@ expected_headers="velto/common/Export.h
 velto/common/Jni.h
 velto/common/RegularExpression.h
 velto/common/String.h
+velto/common/String16.h
 velto/common/StringIterator.h
 velto/common/UTFConversionUtil.h
-velto/common/Version.h
-velto/platform/string16.h"
+velto/common/Version.h"
 installed_headers="$(cd "$prefix/include" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
 if [ "$installed_headers" != "$expected_headers" ]; then
   diff <(echo "$expected_headers") <(echo "$installed_headers") || true

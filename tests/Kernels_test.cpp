@@ -12,13 +12,12 @@
 #include "common/internal/CodePointHash.h"
 #include "common/internal/UnitSearch.h"
 #include "common/kernels/Kernels.h"
-#include "platform/utf_convert.h"
+#include "common/internal/Transcode.h"
 
 namespace velto {
 namespace kernels {
 namespace {
 
-using platform::string16;
 
 std::vector<const KernelTable*> Levels() {
   std::size_t count = 0;
@@ -111,14 +110,14 @@ TEST_P(KernelLevel, DecodeBlocksTakesOnlyWellFormedCharactersItDecodesExactly) {
       ASSERT_LE(bytesTaken, span);
       // The prefix taken is well-formed and decodes to what was written.
       string16 want;
-      ASSERT_TRUE(platform::UTF8ToUTF16Portable(bytes.data(), bytesTaken, &want)) << round;
+      ASSERT_TRUE(internal::UTF8ToUTF16Portable(bytes.data(), bytesTaken, &want)) << round;
       ASSERT_EQ(string16(out.data(), units), want) << round;
       ASSERT_EQ(out[span], 0xAAAA) << "wrote past its room";
       // It stopped between characters: the rest decodes as it does in the whole.
       string16 whole;
       string16 rest;
-      platform::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &whole);
-      platform::UTF8ToUTF16Portable(bytes.data() + bytesTaken, bytes.size() - bytesTaken, &rest);
+      internal::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &whole);
+      internal::UTF8ToUTF16Portable(bytes.data() + bytesTaken, bytes.size() - bytesTaken, &rest);
       ASSERT_EQ(want + rest, whole) << "stopped inside a character, round " << round;
     }
   }
@@ -145,7 +144,7 @@ TEST_P(KernelLevel, EncodeBlocksTakesUnitsWithoutSurrogatesWithinItsRoom) {
       const std::size_t done = Level().encodeBlocks(units.data(), length, &out[0], room, &bytes);
       taken += done;
       ASSERT_LE(done, length);
-      const std::string want = platform::UTF16ToUTF8Portable(units.substr(0, done));
+      const std::string want = internal::UTF16ToUTF8Portable(units.substr(0, done));
       ASSERT_EQ(bytes, want.size());
       ASSERT_EQ(out.substr(0, bytes), want) << "round " << round;
       ASSERT_EQ(out.substr(room), std::string(64, '#')) << "wrote past its room " << room;
@@ -236,7 +235,7 @@ TEST_P(KernelLevel, ThreeByteRunEncodesOnlyThreeByteUnitsWithinItsRoom) {
       std::string out(room + 32, '#');
       const std::size_t done = Level().encodeThreeByteRun(units.data(), length, &out[0], room);
       ASSERT_LE(done, length);
-      const std::string expected = platform::UTF16ToUTF8Portable(units.substr(0, done));
+      const std::string expected = internal::UTF16ToUTF8Portable(units.substr(0, done));
       ASSERT_EQ(out.substr(0, 3 * done), expected);
       if (done > 0) {
         ASSERT_LE(3 * done, room);
@@ -415,10 +414,10 @@ TEST_P(KernelLevel, Utf8DecodingAgreesWithOddSequencesAtEveryOffset) {
           string16 want;
           string16 got;
           const bool wantWellFormed =
-              platform::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &want);
-          ASSERT_EQ(platform::UTF8ToUTF16(bytes.data(), bytes.size(), &got), wantWellFormed);
+              internal::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &want);
+          ASSERT_EQ(internal::UTF8ToUTF16(bytes.data(), bytes.size(), &got), wantWellFormed);
           ASSERT_EQ(got, want) << "odd sequence at " << at;
-          ASSERT_EQ(platform::UTF16ToUTF8(got), platform::UTF16ToUTF8Portable(got));
+          ASSERT_EQ(internal::UTF16ToUTF8(got), internal::UTF16ToUTF8Portable(got));
         }
       }
     }
@@ -438,11 +437,11 @@ TEST_P(KernelLevel, ConversionsAgreeOnRandomTextOfEveryLength) {
     }
     string16 want;
     string16 got;
-    ASSERT_EQ(platform::UTF8ToUTF16(bytes.data(), bytes.size(), &got),
-              platform::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &want));
+    ASSERT_EQ(internal::UTF8ToUTF16(bytes.data(), bytes.size(), &got),
+              internal::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &want));
     ASSERT_EQ(got, want);
     const string16 units = RandomUnits(&random, count);
-    ASSERT_EQ(platform::UTF16ToUTF8(units), platform::UTF16ToUTF8Portable(units)) << count;
+    ASSERT_EQ(internal::UTF16ToUTF8(units), internal::UTF16ToUTF8Portable(units)) << count;
   }
   // Long texts, past the decoder's stack pieces.
   const std::string cyrillic = [] {
@@ -452,10 +451,10 @@ TEST_P(KernelLevel, ConversionsAgreeOnRandomTextOfEveryLength) {
   }();
   string16 want;
   string16 got;
-  platform::UTF8ToUTF16(cyrillic.data(), cyrillic.size(), &got);
-  platform::UTF8ToUTF16Portable(cyrillic.data(), cyrillic.size(), &want);
+  internal::UTF8ToUTF16(cyrillic.data(), cyrillic.size(), &got);
+  internal::UTF8ToUTF16Portable(cyrillic.data(), cyrillic.size(), &want);
   EXPECT_EQ(got, want);
-  EXPECT_EQ(platform::UTF16ToUTF8(got), cyrillic);
+  EXPECT_EQ(internal::UTF16ToUTF8(got), cyrillic);
 }
 
 TEST_P(KernelLevel, SearchesAndHashAgreeThroughTheValueCode) {

@@ -23,7 +23,7 @@ using testing::Utf8;
 static_assert(std::is_nothrow_move_constructible_v<vString>);
 static_assert(std::is_nothrow_move_assignable_v<vString>);
 static_assert(std::is_nothrow_default_constructible_v<vString>);
-static_assert(sizeof(vString) == sizeof(platform::string16));
+static_assert(sizeof(vString) == sizeof(string16));
 
 // Empty, short (fits a small-string buffer) and long (heap) values.
 std::vector<vString> Samples() {

@@ -39,7 +39,7 @@ struct KernelTable {
   // "portable", "sse2", "avx2", "neon".
   const char* name;
 
-  // ---- UTF-8 and UTF-16 (platform/utf_convert.cpp) ----
+  // ---- UTF-8 and UTF-16 (common/internal/Transcode.cpp) ----
   // Widens the leading ASCII bytes of src[0, count) into dst and returns how
   // many there were. Writes only inside dst[0, count); units past the
   // returned count are scratch.
@@ -81,13 +81,13 @@ struct KernelTable {
   // the decoder reserves this much and trims.
   std::size_t (*utf16SizeOfUtf8)(const uint8_t* src, std::size_t count);
 
-  // ---- Comparison (platform/string16.cpp) ----
+  // ---- Comparison (common/internal/String16Util.cpp) ----
   // The first index below `count` at which a and b differ, or `count`.
   std::size_t (*firstDifference)(const Unit* a, const Unit* b, std::size_t count);
 
-  // ---- Case (common/String_compare.cpp, platform/string_util.cpp) ----
+  // ---- Case (common/String_compare.cpp, common/internal/StringUtil.cpp) ----
   // Whether a[0, count) and b[0, count) are equal once 'A'-'Z' are folded
-  // to 'a'-'z' through the platform's lower-case table; nothing else folds.
+  // to 'a'-'z' through the library's lower-case table; nothing else folds.
   bool (*asciiFoldEqual)(const Unit* a, const Unit* b, std::size_t count);
 
   // ---- Hash (common/internal/CodePointHash.cpp) ----

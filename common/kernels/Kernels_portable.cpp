@@ -2,7 +2,7 @@
 // the definition that the vector levels are held to.
 #include <cstring>
 
-#include "../../platform/lower_case_table.h"
+#include "../internal/LowerCaseTable.h"
 #include "HashBlocks.h"
 #include "Loads.h"
 #include "Portable.h"
@@ -150,9 +150,9 @@ std::size_t FirstDifference(const Unit* a, const Unit* b, std::size_t count) {
 // The table is the definition of the fold; words of four units that are
 // equal as they stand skip it.
 bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count) {
-  const unsigned char* lower = platform::LowerCaseTable();
+  const unsigned char* lower = internal::LowerCaseTable();
   const auto fold = [lower](Unit unit) -> Unit {
-    return unit < platform::kLowerCaseTableSize ? lower[unit] : unit;
+    return unit < internal::kLowerCaseTableSize ? lower[unit] : unit;
   };
   std::size_t k = 0;
   for (; count - k >= kWordUnits; k += kWordUnits) {

@@ -1,9 +1,9 @@
-#include "string16.h"
+#include "String16Util.h"
 
-#include "../common/kernels/Kernels.h"
+#include "../kernels/Kernels.h"
 
 namespace velto {
-namespace platform {
+namespace internal {
 
 std::size_t c16len(const char16* s) { return string16_char_traits::length(s); }
 
@@ -20,5 +20,5 @@ const string16& EmptyString16() {
   return empty;
 }
 
-}  // namespace platform
+}  // namespace internal
 }  // namespace velto

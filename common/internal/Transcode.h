@@ -7,16 +7,16 @@
 // Ill-formed input is never dropped silently: each maximal ill-formed
 // subsequence of UTF-8 and each unpaired surrogate becomes U+FFFD, following
 // Unicode's recommended practice for substitution.
-#ifndef VELTO_PLATFORM_UTF_CONVERT_H_
-#define VELTO_PLATFORM_UTF_CONVERT_H_
+#ifndef VELTO_COMMON_INTERNAL_TRANSCODE_H_
+#define VELTO_COMMON_INTERNAL_TRANSCODE_H_
 
 #include <cstddef>
 #include <string>
 
-#include "string16.h"
+#include "../String16.h"
 
 namespace velto {
-namespace platform {
+namespace internal {
 
 // Replaces `*output` with the UTF-16 form of the `length` bytes at `src`.
 // Returns true when the input was well-formed UTF-8.
@@ -37,7 +37,7 @@ bool UTF8ToUTF16Portable(const char* src, std::size_t length, string16* output);
 std::string UTF16ToUTF8Portable(const string16& utf16);
 std::size_t UTF16LengthOfUTF8Portable(const char* src, std::size_t length);
 
-}  // namespace platform
+}  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_PLATFORM_UTF_CONVERT_H_
+#endif  // VELTO_COMMON_INTERNAL_TRANSCODE_H_

@@ -3,18 +3,18 @@
 // when the host program calls setlocale.
 //
 //   unsigned char folded = LowerCaseTable()[byte];
-#ifndef VELTO_PLATFORM_LOWER_CASE_TABLE_H_
-#define VELTO_PLATFORM_LOWER_CASE_TABLE_H_
+#ifndef VELTO_COMMON_INTERNAL_LOWER_CASE_TABLE_H_
+#define VELTO_COMMON_INTERNAL_LOWER_CASE_TABLE_H_
 
 namespace velto {
-namespace platform {
+namespace internal {
 
 constexpr int kLowerCaseTableSize = 256;
 
 // The table, indexed by a value from 0 to 255.
 const unsigned char* LowerCaseTable();
 
-}  // namespace platform
+}  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_PLATFORM_LOWER_CASE_TABLE_H_
+#endif  // VELTO_COMMON_INTERNAL_LOWER_CASE_TABLE_H_

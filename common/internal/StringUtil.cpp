@@ -1,11 +1,12 @@
-#include "string_util.h"
+#include "StringUtil.h"
 
 #include <unicode/uchar.h>
 
-#include "../common/kernels/Kernels.h"
+#include "String16Util.h"
+#include "../kernels/Kernels.h"
 
 namespace velto {
-namespace platform {
+namespace internal {
 
 namespace {
 
@@ -47,5 +48,5 @@ bool EndsWith(const string16& text, const string16& affix, bool case_sensitive) 
                     case_sensitive);
 }
 
-}  // namespace platform
+}  // namespace internal
 }  // namespace velto

@@ -1,7 +1,7 @@
-#include "lower_case_table.h"
+#include "LowerCaseTable.h"
 
 namespace velto {
-namespace platform {
+namespace internal {
 
 namespace {
 
@@ -25,5 +25,5 @@ constexpr Table kTable = MakeLowerCaseTable();
 
 const unsigned char* LowerCaseTable() { return kTable.values; }
 
-}  // namespace platform
+}  // namespace internal
 }  // namespace velto

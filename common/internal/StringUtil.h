@@ -3,13 +3,13 @@
 //   string16 out;
 //   TrimWhitespace(in, TRIM_ALL, &out);
 //   bool b = StartsWith(text, prefix, /*case_sensitive=*/false);
-#ifndef VELTO_PLATFORM_STRING_UTIL_H_
-#define VELTO_PLATFORM_STRING_UTIL_H_
+#ifndef VELTO_COMMON_INTERNAL_STRING_UTIL_H_
+#define VELTO_COMMON_INTERNAL_STRING_UTIL_H_
 
-#include "string16.h"
+#include "../String16.h"
 
 namespace velto {
-namespace platform {
+namespace internal {
 
 enum TrimPositions {
   TRIM_NONE = 0,
@@ -28,7 +28,7 @@ TrimPositions TrimWhitespace(const string16& input, TrimPositions positions, str
 bool StartsWith(const string16& text, const string16& affix, bool case_sensitive);
 bool EndsWith(const string16& text, const string16& affix, bool case_sensitive);
 
-}  // namespace platform
+}  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_PLATFORM_STRING_UTIL_H_
+#endif  // VELTO_COMMON_INTERNAL_STRING_UTIL_H_

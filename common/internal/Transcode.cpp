@@ -2,16 +2,16 @@
 // benchmark's FromUTF8 and ToUTF8 rows measure these faster on every kind of
 // text, and the tests and fuzzers hold their output to ICU's, substitution
 // included, on both the vector and the plain C++ paths.
-#include "utf_convert.h"
+#include "Transcode.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "../common/kernels/Kernels.h"
-#include "../common/kernels/Loads.h"
+#include "../kernels/Kernels.h"
+#include "../kernels/Loads.h"
 
 namespace velto {
-namespace platform {
+namespace internal {
 
 namespace {
 
@@ -455,5 +455,5 @@ std::size_t UTF16LengthOfUTF8(const char* src, std::size_t length) {
   return kernels::Active().utf16SizeOfUtf8(reinterpret_cast<const uint8_t*>(src), length);
 }
 
-}  // namespace platform
+}  // namespace internal
 }  // namespace velto

@@ -1,14 +1,10 @@
-// The UTF-16 string type that vString stores its units in, and the small
-// helpers that go with it.
+// The storage of vString's text: a std::basic_string of 16-bit code units.
+// A value's units are this type (vString converts to and from it through
+// std::u16string too); it needs nothing from the library to be used.
 //
-//   velto::platform::string16 s = ...;
-//   if (velto::platform::c16memcmp(a, b, n) == 0) { ... }
-//
-// Everything in velto::platform stands in for services of the host platform.
-// It is an implementation detail of the library: it may change at any time
-// and none of it is exported from the shared library.
-#ifndef VELTO_PLATFORM_STRING16_H_
-#define VELTO_PLATFORM_STRING16_H_
+//   velto::string16 units(3, u'a');
+#ifndef VELTO_COMMON_STRING16_H_
+#define VELTO_COMMON_STRING16_H_
 
 #include <cstddef>
 #include <cstring>
@@ -16,10 +12,7 @@
 #include <ios>
 #include <string>
 
-#include "../common/Export.h"
-
 namespace velto {
-namespace platform {
 
 using char16 = unsigned short;
 
@@ -75,17 +68,6 @@ struct string16_char_traits {
 
 using string16 = std::basic_string<char16, string16_char_traits>;
 
-// Number of code units before the terminating zero unit of `s`.
-std::size_t c16len(const char16* s);
-
-// Compares the first `n` units of `a` and `b`: 0 when they are equal,
-// otherwise negative or positive like memcmp.
-int c16memcmp(const char16* a, const char16* b, std::size_t n);
-
-// A shared empty string.
-const string16& EmptyString16();
-
-}  // namespace platform
 }  // namespace velto
 
-#endif  // VELTO_PLATFORM_STRING16_H_
+#endif  // VELTO_COMMON_STRING16_H_
