@@ -18,7 +18,10 @@
 // Every function takes the calling thread's JNIEnv. None throws a C++
 // exception. A Java exception already pending on entry is left pending and
 // the answer is empty (or null); when the JVM cannot allocate, the answer is
-// null with its OutOfMemoryError pending, as JNI code expects.
+// null with its OutOfMemoryError pending, as JNI code expects. When native
+// memory runs out (std::bad_alloc from a value or vector), the answer is
+// empty and an OutOfMemoryError is left pending the same way: a C++
+// exception through a JNI frame would abort the JVM.
 #ifndef VELTO_COMMON_JNI_H_
 #define VELTO_COMMON_JNI_H_
 
@@ -26,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "String.h"
@@ -51,6 +55,27 @@ inline void throwOutOfMemory(JNIEnv* env, const char* message) {
   }
 }
 
+// Runs `work`, which may allocate native memory; false, with an
+// OutOfMemoryError pending, when that failed. Only the standard containers
+// throw (std::bad_alloc, std::length_error), so every exception means that
+// memory ran out.
+template <typename Work>
+bool withNativeMemory(JNIEnv* env, Work&& work) noexcept {
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
+  try {
+    std::forward<Work>(work)();
+    return true;
+  } catch (...) {
+    if (!env->ExceptionCheck()) throwOutOfMemory(env, "native memory exhausted");
+    return false;
+  }
+#else
+  (void)env;
+  std::forward<Work>(work)();
+  return true;
+#endif
+}
+
 // The units of the non-null String `text`, read after the caller checked
 // that no exception is pending. GetStringRegion writes them straight
 // into the value, widening the Latin-1 strings the JVM keeps compact on the
@@ -68,10 +93,13 @@ inline vString readUnits(JNIEnv* env, jstring text) {
 
 // The units of the Java string `text`, copied into a new value. A null
 // `text`, or a Java exception pending on entry (which stays pending), gives
-// an empty value.
+// an empty value; so does native memory running out (an OutOfMemoryError is
+// then pending).
 inline vString toVString(JNIEnv* env, jstring text) {
-  if (text == nullptr || env->ExceptionCheck()) return vString();
-  return internal::readUnits(env, text);
+  vString value;
+  if (text == nullptr || env->ExceptionCheck()) return value;
+  internal::withNativeMemory(env, [&] { value = internal::readUnits(env, text); });
+  return value;
 }
 
 // A new Java string (a local reference) holding exactly the units of
@@ -93,24 +121,30 @@ inline jstring toJString(JNIEnv* env, const vString& value) {
 // is not a String (an Object[] may hold anything). A null array, or a Java
 // exception pending on entry (it stays pending), gives no element. Each
 // element's local reference is released before the next is read, so an
-// array of any length fits the JVM's local reference table.
+// array of any length fits the JVM's local reference table. When native
+// memory runs out part way, no element is given and an OutOfMemoryError is
+// pending.
 inline std::vector<vString> toVStrings(JNIEnv* env, jobjectArray strings) {
   std::vector<vString> values;
   if (strings == nullptr || env->ExceptionCheck()) return values;
   jclass stringClass = env->FindClass("java/lang/String");
   if (stringClass == nullptr) return values;  // Its error is pending.
   const jsize count = env->GetArrayLength(strings);
-  values.reserve(static_cast<std::size_t>(count));
-  for (jsize i = 0; i < count; ++i) {
+  bool ok = internal::withNativeMemory(
+      env, [&] { values.reserve(static_cast<std::size_t>(count)); });
+  for (jsize i = 0; ok && i < count; ++i) {
     jobject element = env->GetObjectArrayElement(strings, i);
-    if (element != nullptr && env->IsInstanceOf(element, stringClass)) {
-      values.push_back(internal::readUnits(env, static_cast<jstring>(element)));
-    } else {
-      values.emplace_back();
-    }
+    ok = internal::withNativeMemory(env, [&] {
+      if (element != nullptr && env->IsInstanceOf(element, stringClass)) {
+        values.push_back(internal::readUnits(env, static_cast<jstring>(element)));
+      } else {
+        values.emplace_back();
+      }
+    });
     env->DeleteLocalRef(element);
   }
   env->DeleteLocalRef(stringClass);
+  if (!ok) std::vector<vString>().swap(values);
   return values;
 }
 

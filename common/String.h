@@ -261,7 +261,9 @@ class VELTO_EXPORT vString {
   // length: the whole text) and is in `set`.
   uint32_t findLastOf(const vString& set, uint32_t start = npos) const;
   uint32_t findLastOf(const unsigned short* set, uint32_t start = npos) const;
-  // The first code point at or after `start` that is not in `set`.
+  // The first code point at or after `start` that is not in `set`. An
+  // unpaired surrogate is a code point of no set, so it is always reported
+  // here (split at a set therefore keeps it in a piece).
   uint32_t findFirstNotOf(const vString& set, uint32_t start = 0) const;
   uint32_t findFirstNotOf(const unsigned short* set, uint32_t start = 0) const;
   // The last code point that ends before `start` (npos or beyond the length:

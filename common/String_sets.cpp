@@ -3,17 +3,17 @@
 // A set's members are its code points, tested with the set's own code point
 // search, so a pair matches only as a whole and a lone surrogate in the set
 // matches nothing. The "of" searches let the standard string find candidate
-// units and then check surrogates; the "not of" searches and the hash walk
-// the text by the iterator's rules over the text itself, silently: copying
-// the text or logging the whole of it at every unpaired surrogate would make
-// splitting and hashing quadratic.
+// units and then check surrogates; the "not of" searches walk the text code
+// point by code point, where an unpaired surrogate is a unit of its own that
+// no set contains, so it is always "not of" the set and never lost by split.
+// They walk the text itself, silently: copying it or logging at every
+// unpaired surrogate would make splitting quadratic.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "String16.h"
-#include "internal/CodePointCursor.h"
 #include "internal/CodePointHash.h"
 #include "String.h"
 #include "internal/Utf16.h"
@@ -83,13 +83,19 @@ std::vector<vString> SplitAtMembers(const vString& text, const vString& set,
   return pieces;
 }
 
+// Whether `at` is the low half of a pair, which a search from there must not
+// cut; an unpaired low surrogate is a unit of its own.
+bool CutsPair(const vString& text, uint32_t at) {
+  return at > 0 && at < text.length() && internal::IsLowSurrogate(text[at]) &&
+         internal::IsHighSurrogate(text[at - 1]);
+}
+
 // Where a backward search from `start` begins: at most the length, and at
 // the high half of a pair that the start cuts.
 uint32_t BackwardStart(const vString& text, uint32_t start) {
   const uint32_t textLength = text.length();
-  uint32_t at = start > textLength ? textLength : start;
-  if (at > 0 && at < textLength && internal::IsLowSurrogate(text[at])) --at;
-  return at;
+  const uint32_t at = start > textLength ? textLength : start;
+  return CutsPair(text, at) ? at - 1 : at;
 }
 
 }  // namespace
@@ -151,19 +157,21 @@ uint32_t vString::findLastOf(const unsigned short* set, uint32_t start) const {
 uint32_t vString::findFirstNotOf(const vString& set, uint32_t start) const {
   const uint32_t textLength = length();
   if (start >= textLength) return npos;
-  uint32_t at = internal::IsLowSurrogate(units_[start]) ? start + 1 : start;
-  for (;;) {
-    // A unit that is no surrogate is a code point of its own.
-    while (at < textLength && !internal::IsSurrogate(units_[at])) {
-      if (!IsMember(set, units_[at])) return at;
+  uint32_t at = CutsPair(*this, start) ? start + 1 : start;
+  while (at < textLength) {
+    const unsigned short unit = units_[at];
+    if (!internal::IsSurrogate(unit)) {
+      if (!IsMember(set, unit)) return at;
       ++at;
+    } else if (internal::IsHighSurrogate(unit) && at + 1 < textLength &&
+               internal::IsLowSurrogate(units_[at + 1])) {
+      if (!IsMember(set, internal::CombineSurrogates(unit, units_[at + 1]))) return at;
+      at += 2;
+    } else {
+      return at;  // unpaired: in no set
     }
-    // A surrogate: one step by the iterator's rules, as from the start.
-    internal::CodePointCursor cursor(*this, at, false);
-    if (!cursor.hasNext()) return npos;
-    if (!IsMember(set, cursor.nextChar32(nullptr))) return cursor.index();
-    at = cursor.position();
   }
+  return npos;
 }
 
 uint32_t vString::findFirstNotOf(const unsigned short* set, uint32_t start) const {
@@ -171,9 +179,21 @@ uint32_t vString::findFirstNotOf(const unsigned short* set, uint32_t start) cons
 }
 
 uint32_t vString::findLastNotOf(const vString& set, uint32_t start) const {
-  internal::CodePointCursor cursor(*this, BackwardStart(*this, start), false);
-  while (cursor.hasPrevious()) {
-    if (!IsMember(set, cursor.previousChar32(nullptr))) return cursor.index();
+  // `end` is always a code point boundary: the start cuts no pair, and each
+  // step takes a whole one.
+  uint32_t end = BackwardStart(*this, start);
+  while (end > 0) {
+    const unsigned short unit = units_[end - 1];
+    if (!internal::IsSurrogate(unit)) {
+      if (!IsMember(set, unit)) return end - 1;
+      --end;
+    } else if (internal::IsLowSurrogate(unit) && end >= 2 &&
+               internal::IsHighSurrogate(units_[end - 2])) {
+      if (!IsMember(set, internal::CombineSurrogates(units_[end - 2], unit))) return end - 2;
+      end -= 2;
+    } else {
+      return end - 1;  // unpaired: in no set
+    }
   }
   return npos;
 }

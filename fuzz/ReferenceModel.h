@@ -278,24 +278,39 @@ inline uint32_t FindLastOf(const Units& s, const Units& set, uint32_t start) {
   return kNpos;
 }
 
+// Whether the start is the low half of a pair, which a search from there
+// does not cut.
+inline bool CutsPair(const Units& s, uint32_t at) {
+  return at > 0 && at < s.size() && IsLow(s[at]) && IsHigh(s[at - 1]);
+}
+
+// The first code point from the start that is not a member; an unpaired
+// surrogate decodes to nothing and so is in no set.
 inline uint32_t FindFirstNotOf(const Units& s, const Units& set, uint32_t start) {
   if (start >= s.size()) return kNpos;
-  const uint32_t from = IsLow(s[start]) ? start + 1 : start;
-  Iterator it(s, from);
-  while (it.hasNext()) {
-    if (!IsMember(set, it.nextChar32())) return it.index();
+  for (uint64_t i = CutsPair(s, start) ? uint64_t{start} + 1 : start; i < s.size();) {
+    const Decoded d = DecodeAt(s, static_cast<uint32_t>(i));
+    if (!d.ok || !IsMember(set, d.codePoint)) return static_cast<uint32_t>(i);
+    i = uint64_t{d.last} + 1;
   }
   return kNpos;
 }
 
+// The last code point that ends at or before the start (npos or beyond the
+// length: the whole text) and is not a member: the code points are found
+// from the front, so pairs are whole however the walk ends.
 inline uint32_t FindLastNotOf(const Units& s, const Units& set, uint32_t start) {
   uint32_t from = std::min<uint32_t>(start, Length(s));
-  if (from > 0 && from < s.size() && IsLow(s[from])) --from;
-  Iterator it(s, from);
-  while (it.hasPrevious()) {
-    if (!IsMember(set, it.previousChar32())) return it.index();
+  if (CutsPair(s, from)) --from;
+  uint32_t found = kNpos;
+  for (uint64_t i = 0; i < from;) {
+    const Decoded d = DecodeAt(s, static_cast<uint32_t>(i));
+    const uint64_t next = d.ok ? uint64_t{d.last} + 1 : i + 1;
+    if (next > from) break;
+    if (!d.ok || !IsMember(set, d.codePoint)) found = static_cast<uint32_t>(i);
+    i = next;
   }
-  return kNpos;
+  return found;
 }
 
 // ---- Splitting -----------------------------------------------------------------

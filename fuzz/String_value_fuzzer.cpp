@@ -300,6 +300,34 @@ void CheckCaseTrimOrder(const uint8_t* bytes, size_t size) {
   VELTO_FUZZ_CHECK(!(value < value), "operator< is not irreflexive");
 }
 
+// The decoder and the encoder work in stack pieces of 4096 bytes or units,
+// which inputs of a few bytes never reach: the input is also checked behind
+// a filler that puts its first byte just before the end of one of the first
+// three pieces, the filler ASCII or a wider form chosen by the input.
+constexpr std::size_t kPiece = 4096;
+
+void CheckAcrossPieces(const uint8_t* bytes, size_t size) {
+  if (size < 2) return;
+  const std::size_t boundary = kPiece * (1 + bytes[0] % 3);
+  const std::size_t before = bytes[1] % 16;
+  const uint8_t* rest = bytes + 2;
+  const std::size_t restSize = size - 2;
+  static const char* const kFillers[] = {"a", "\xC3\xA9", "\xE4\xB8\xAD"};
+  const std::string filler = kFillers[(bytes[0] / 3) % 3];
+  std::string text;
+  while (text.size() + filler.size() <= boundary - before) text += filler;
+  text.append(boundary - before - text.size(), 'b');
+  text.append(reinterpret_cast<const char*>(rest), restSize);
+  CheckUtf8(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  // The same units after a filler of units; the units start at an even
+  // offset, so the piece boundary falls `before` units into them.
+  const unsigned short fillUnit = (bytes[0] / 3) % 2 == 0 ? 'a' : 0x4E2D;
+  std::vector<unsigned short> units(boundary - before, fillUnit);
+  units.resize(units.size() + restSize / 2);
+  if (restSize >= 2) std::memcpy(units.data() + (boundary - before), rest, (restSize / 2) * 2);
+  CheckUtf16(reinterpret_cast<const uint8_t*>(units.data()), units.size() * 2);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -308,11 +336,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  if (size > 4096) return 0;
+  // Large enough for several pieces and blocks (scripts/fuzz.sh raises
+  // -max_len to match); beyond it a run costs more than it finds.
+  if (size > 5 * kPiece) return 0;
   velto_fuzz::ForEachKernelLevel([&] {
     velto_fuzz::Log().Reset();
     CheckUtf8(bytes, size);
     CheckUtf16(bytes, size);
+    if (size <= 256) CheckAcrossPieces(bytes, size);
     VELTO_FUZZ_CHECK(velto_fuzz::Log().lines == 0, "UTF-8 or UTF-16 construction logged");
     CheckUtf32(bytes, size);
   });

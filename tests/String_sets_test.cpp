@@ -69,16 +69,18 @@ TEST(StringSetSearch, FindsCodePointsInAndNotInTheSet) {
       {"lone high in the middle, backwards", {'a', H, 'b'}, {'b', H, L}, npos, npos, 2, npos, 1},
       {"lone high before a pair", {H, H, L}, {H, L}, 0, 1, npos, 0, npos},
       {"lone high before a pair, from npos", {H, H, L}, {H, L}, npos, npos, 1, npos, 0},
-      {"lone low at the start", {L, 'a'}, {'a'}, 0, 1, npos, npos, npos},
-      {"lone low at the start, from npos", {L, 'a'}, {'a'}, npos, npos, 1, npos, npos},
+      {"lone low at the start", {L, 'a'}, {'a'}, 0, 1, npos, 0, npos},
+      {"lone low at the start, from npos", {L, 'a'}, {'a'}, npos, npos, 1, npos, 0},
       {"lone low in the middle", {'a', L, 'b'}, {L}, 0, npos, npos, 0, npos},
       {"lone low in the middle, backwards", {'a', L, 'b'}, {L}, npos, npos, npos, npos, 2},
-      {"lone low at the end", {'a', L}, {'a'}, 0, 0, 0, npos, npos},
-      // Backwards the iterator steps from the lone low onto the pair's low
-      // half, which does not decode; its 0 is no member, and index() names
-      // the pair.
-      {"lone low after a pair", {H, L, L}, {H, L}, npos, npos, 0, npos, 0},
-      {"two lone lows", {L, L, 'a'}, {'a'}, 0, 2, npos, npos, npos},
+      {"lone low at the end", {'a', L}, {'a'}, 0, 0, 0, 1, npos},
+      {"lone low at the end, from npos", {'a', L}, {'a'}, npos, npos, 0, npos, 1},
+      // An unpaired surrogate is in no set, so the not-of searches report
+      // it, and a pair before it stays whole.
+      {"lone low after a pair", {H, L, L}, {H, L}, npos, npos, 0, npos, 2},
+      {"lone low after a pair, from 0", {H, L, L}, {H, L}, 0, 0, 0, 2, npos},
+      {"two lone lows", {L, L, 'a'}, {'a'}, 0, 2, npos, 0, npos},
+      {"two lone lows, from the second", {L, L, 'a'}, {'a'}, 1, 2, npos, 1, 0},
   };
   for (const SetCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,17 +116,21 @@ TEST(StringSetSearch, ArraySetEndsAtItsFirstZeroUnit) {
   EXPECT_EQ(text.findLastNotOf(set.data(), npos), 2u);
 }
 
-// A unit that cannot be decoded is tested as the value the iterator gives
-// for it, 0, which only a set held in a value can contain.
-TEST(StringSetSearch, UndecodableUnitsAreTestedAsZero) {
+// An unpaired surrogate is in no set: not even in one holding U+0000, which
+// the iterator yields in its place.
+TEST(StringSetSearch, UnpairedSurrogatesAreInNoSet) {
   const vString text = Units({'a', H, 'b'});
   const vString zero = Units({0});
-  EXPECT_EQ(text.findFirstNotOf(zero, 1), 2u);
+  EXPECT_EQ(text.findFirstNotOf(zero, 1), 1u);
   EXPECT_EQ(text.findFirstNotOf(Units({'a'}), 0), 1u);
-  EXPECT_EQ(text.findLastNotOf(Units({0, 'b'}), npos), 0u);
+  EXPECT_EQ(text.findLastNotOf(Units({0, 'b'}), npos), 1u);
   EXPECT_EQ(text.findLastNotOf(Units({'b'}), npos), 1u);
+  EXPECT_EQ(Units({H, 'a'}).findFirstNotOf(Units({0, 'a'}), 0), 0u);
+  EXPECT_EQ(Units({L, 'a'}).findFirstNotOf(Units({'a'}), 0), 0u);
+  EXPECT_EQ(Units({L, 'a'}).findFirstNotOf(Units({L, 'a'}), 0), 0u);
   // A real NUL unit is a member of such a set.
   EXPECT_EQ(Units({0, 'a'}).findFirstOf(zero, 0), 0u);
+  EXPECT_EQ(Units({0, H}).findFirstNotOf(zero, 0), 1u);
 }
 
 TEST(StringSetSearch, NeverLogs) {
@@ -160,22 +166,53 @@ uint32_t ModelLastOf(const vString& text, const vString& set, uint32_t start) {
 }
 
 // The not-of searches are walks of the public iterator.
+// The text's code points as greedy pairing finds them: a high unit before a
+// low one is a pair, every other unit stands alone; an unpaired surrogate
+// is in no set.
+struct CodePointAt {
+  uint32_t index;
+  uint32_t length;
+  bool member;
+};
+
+std::vector<CodePointAt> Segment(const vString& text, const vString& set) {
+  std::vector<CodePointAt> points;
+  for (uint32_t i = 0; i < text.length();) {
+    const unsigned short unit = text[i];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    if (high && i + 1 < text.length() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      const uint32_t codePoint = 0x10000 + ((unit - 0xD800u) << 10) + (text[i + 1] - 0xDC00u);
+      points.push_back({i, 2, set.indexOf(codePoint, 0) != npos});
+      i += 2;
+    } else {
+      const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+      points.push_back({i, 1, !surrogate && set.indexOf(uint32_t{unit}, 0) != npos});
+      i += 1;
+    }
+  }
+  return points;
+}
+
 uint32_t ModelFirstNotOf(const vString& text, const vString& set, uint32_t start) {
   if (start >= text.length()) return npos;
-  const bool onLow = text[start] >= 0xDC00 && text[start] <= 0xDFFF;
-  vStringIterator it(text, onLow ? start + 1 : start);
-  while (it.hasNext()) {
-    if (set.indexOf(it.nextChar32(), 0) == npos) return it.index();
+  for (const CodePointAt& point : Segment(text, set)) {
+    // The pair that holds the start is not examined.
+    if (point.index + point.length <= start || (point.index < start && point.length == 2)) {
+      continue;
+    }
+    if (!point.member) return point.index;
   }
   return npos;
 }
 
+// Code points that end at or before the start, the start moved onto the
+// high half of a pair it cuts.
 uint32_t ModelLastNotOf(const vString& text, const vString& set, uint32_t start) {
-  uint32_t from = start > text.length() ? text.length() : start;
-  if (from > 0 && from < text.length() && text[from] >= 0xDC00 && text[from] <= 0xDFFF) --from;
-  vStringIterator it(text, from);
-  while (it.hasPrevious()) {
-    if (set.indexOf(it.previousChar32(), 0) == npos) return it.index();
+  const uint32_t from = start > text.length() ? text.length() : start;
+  const std::vector<CodePointAt> points = Segment(text, set);
+  for (auto point = points.rbegin(); point != points.rend(); ++point) {
+    if (point->index + point->length > from) continue;
+    if (!point->member) return point->index;
   }
   return npos;
 }
@@ -190,7 +227,6 @@ vString RandomUnits(std::mt19937* random, const std::vector<unsigned short>& alp
 }
 
 TEST(StringSetSearchDifferential, AgreesWithPlainModelsAndAcrossSetForms) {
-  LogCapture log;  // the model iterators log their unpaired high surrogates
   std::mt19937 random(1234);
   const std::vector<unsigned short> alphabet = {'a', 'b', H, L, L2};
   // Short sets are scanned unit by unit and long ones (over 32 units)

@@ -91,11 +91,19 @@ TEST(StringSplit, CutsAroundRunsOfTheSet) {
       {u"a\xD83D,b", u",", {u"a\xD83D", u"b"}},
       {u"a,\xD83D", u",", {u"a", u"\xD83D"}},
       {u"\xD83D,a", u",\xD83D\xDE00", {u"\xD83D", u"a"}},
+      // No unit that is not a separator is lost: an unpaired low surrogate
+      // is a unit of its own, and a piece may begin with one.
       {u"a,\xDC00"
        u"b",
        u",",
-       {u"a", u"b"}},  // a lone low surrogate is no code point: no piece begins with one
+       {u"a", u"\xDC00"
+              u"b"}},
       {u"a\xDC00,b", u",", {u"a\xDC00", u"b"}},
+      {u"\xDC00,", u",", {u"\xDC00"}},
+      {u"x,\xDC00", u",", {u"x", u"\xDC00"}},
+      {u",\xDC00,", u",", {u"\xDC00"}},
+      {u"\xDC00\xDC00", u",", {u"\xDC00\xDC00"}},
+      {u"\xD83D\xDE00\xDC00,", u"\xD83D\xDE00,", {u"\xDC00"}},
   };
   for (const SetSplitCase& c : cases) {
     const vString text = Text(c.text);

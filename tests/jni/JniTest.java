@@ -21,6 +21,7 @@ public final class JniTest {
   static native String[] repeatedArray(char unit, int unitsEach, int count);
   static native void pendingException(String text, String[] strings);
   static native String lastFailure();
+  static native void outOfNativeMemory(String text, String[] strings);
 
   private static int checks = 0;
   private static int failures = 0;
@@ -202,9 +203,25 @@ public final class JniTest {
     checkString("after OutOfMemoryError", "still \uD83D\uDE00 here");
   }
 
+  private static void nativeMemory() {
+    // 50 Mi units need 100 MiB of native memory, far more than the native
+    // side leaves while it reads them.
+    String big = "\u4E00".repeat(50 << 20);
+    boolean outOfMemory = false;
+    try {
+      outOfNativeMemory(big, new String[] {"small", big});
+    } catch (OutOfMemoryError e) {
+      outOfMemory = "native memory exhausted".equals(e.getMessage());
+    }
+    check(outOfMemory, "native memory exhausted: no OutOfMemoryError with the bridge's message");
+    check(lastFailure().isEmpty(), "native memory exhausted: " + lastFailure());
+    big = null;
+    checkString("after native OutOfMemoryError", "still \uD83D\uDE00 here");
+  }
+
   public static void main(String[] args) {
     if (args.length != 2) {
-      System.out.println("usage: JniTest <JNI library> strings|arrays|failures");
+      System.out.println("usage: JniTest <JNI library> strings|arrays|failures|nativeMemory");
       System.exit(2);
     }
     System.load(args[0]);
@@ -212,6 +229,7 @@ public final class JniTest {
       case "strings": strings(); break;
       case "arrays": arrays(); break;
       case "failures": failures(); break;
+      case "nativeMemory": nativeMemory(); break;
       default:
         System.out.println("unknown group " + args[1]);
         System.exit(2);

@@ -2,8 +2,10 @@
 // Java strings through common/Jni.h, loaded by JniTest.java in a real JVM,
 // which checks what comes back (tests/jni/CMakeLists.txt runs it).
 #include <jni.h>
+#include <sys/resource.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -105,6 +107,73 @@ void pendingException(JNIEnv* env, jclass, jstring text, jobjectArray strings) {
   env->DeleteLocalRef(thrown);
 }
 
+// Caps the process's address space a little above what it maps now, so that
+// a large native allocation fails while the JVM's own small ones still
+// succeed; the old limit is back when the cap goes out of scope.
+class AddressSpaceCap {
+ public:
+  AddressSpaceCap() {
+    unsigned long pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return;
+    const bool read = std::fscanf(statm, "%lu", &pages) == 1;
+    std::fclose(statm);
+    if (!read || getrlimit(RLIMIT_AS, &saved_) != 0) return;
+    rlimit capped = saved_;
+    capped.rlim_cur = static_cast<rlim_t>(pages) * 4096 + (rlim_t{48} << 20);
+    if (saved_.rlim_cur != RLIM_INFINITY && capped.rlim_cur > saved_.rlim_cur) return;
+    set_ = setrlimit(RLIMIT_AS, &capped) == 0;
+  }
+  ~AddressSpaceCap() {
+    if (set_) setrlimit(RLIMIT_AS, &saved_);
+  }
+  AddressSpaceCap(const AddressSpaceCap&) = delete;
+  AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  rlimit saved_{};
+  bool set_ = false;
+};
+
+// Reads `text` (too large for the capped address space) with toVString and
+// `strings` with toVStrings while native memory cannot be had: each must
+// answer empty with an OutOfMemoryError pending. The last one is left
+// pending for the Java side to catch.
+void outOfNativeMemory(JNIEnv* env, jclass, jstring text, jobjectArray strings) {
+  lastFailureText.clear();
+  jclass oomClass = env->FindClass("java/lang/OutOfMemoryError");
+  if (oomClass == nullptr) return;
+  // Takes the pending exception (no other JNI call is allowed while one is
+  // pending) and says whether it is an OutOfMemoryError.
+  jthrowable taken = nullptr;
+  auto takeOutOfMemory = [&] {
+    if (taken != nullptr) env->DeleteLocalRef(taken);
+    taken = env->ExceptionOccurred();
+    env->ExceptionClear();
+    return taken != nullptr && env->IsInstanceOf(taken, oomClass);
+  };
+  bool empty = false;
+  {
+    AddressSpaceCap cap;
+    if (!cap.set()) lastFailureText += "could not cap the address space; ";
+    empty = velto::jni::toVString(env, text).isEmpty();
+  }
+  if (!empty) lastFailureText += "toVString did not answer empty; ";
+  if (!takeOutOfMemory()) lastFailureText += "toVString left no OutOfMemoryError; ";
+  {
+    AddressSpaceCap cap;
+    empty = velto::jni::toVStrings(env, strings).empty();
+  }
+  if (!empty) lastFailureText += "toVStrings did not answer empty; ";
+  if (!takeOutOfMemory()) lastFailureText += "toVStrings left no OutOfMemoryError; ";
+  if (taken != nullptr) {
+    env->Throw(taken);
+    env->DeleteLocalRef(taken);
+  }
+  env->DeleteLocalRef(oomClass);
+}
+
 jstring lastFailure(JNIEnv* env, jclass) { return env->NewStringUTF(lastFailureText.c_str()); }
 
 template <typename Function>
@@ -132,6 +201,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
       Method("repeatedArray", "(CII)[Ljava/lang/String;", repeatedArray),
       Method("pendingException", "(Ljava/lang/String;[Ljava/lang/String;)V", pendingException),
       Method("lastFailure", "()Ljava/lang/String;", lastFailure),
+      Method("outOfNativeMemory", "(Ljava/lang/String;[Ljava/lang/String;)V", outOfNativeMemory),
   };
   const jint registered = env->RegisterNatives(
       test, methods, static_cast<jint>(sizeof(methods) / sizeof(methods[0])));
