@@ -18,6 +18,7 @@ set(VELTO_COMMON_PUBLIC_HEADERS
   common/Export.h
   common/Jni.h
   common/RegularExpression.h
+  common/SharedRegex.h
   common/String.h
   common/StringIterator.h
   common/UTFConversionUtil.h
