@@ -68,7 +68,8 @@ struct Outcome;
 // the expression keeps referring to the last subject after the call; nothing
 // reads it again, as every search binds its own. Because searches move the
 // engine's state, one vRegex must not be used by two threads at once, even
-// through its const members. A failing ICU status inside a search writes a
+// through its const members; share one pattern between threads with
+// vSharedRegex (SharedRegex.h). A failing ICU status inside a search writes a
 // check report and the search goes on (ICU then answers no match); a search
 // that stops at a match-step or stack limit set through setLimits() or
 // setDefaultLimits() writes none, as the caller asked for it (a limit set on

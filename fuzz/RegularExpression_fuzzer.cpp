@@ -166,6 +166,27 @@ class Oracle {
     return result;
   }
 
+  // ICU's own walk from `start`: every match by uregex_findNext; `*skip`
+  // when a search timed out or failed.
+  std::vector<Search> Walk(const Units& subject, uint32_t start, bool* skip) const {
+    std::vector<Search> all;
+    *skip = false;
+    start = Aligned(subject, start);
+    if (regex_ == nullptr || start >= subject.size()) return all;
+    UErrorCode status = U_ZERO_ERROR;
+    uregex_setText(regex_, subject.data(), static_cast<int32_t>(subject.size()), &status);
+    for (bool found = uregex_find(regex_, static_cast<int32_t>(start), &status);
+         found && U_SUCCESS(status); found = uregex_findNext(regex_, &status)) {
+      Search match;
+      match.found = true;
+      match.start = uregex_start(regex_, 0, &status);
+      match.end = uregex_end(regex_, 0, &status);
+      all.push_back(match);
+    }
+    *skip = U_FAILURE(status);
+    return all;
+  }
+
   Search Matches(const Units& subject, uint32_t start) const {
     Search result;
     start = Aligned(subject, start);
@@ -283,6 +304,7 @@ class RegexCase {
     CheckUtf8Subjects(*regex);
     CheckIllFormedUtf8Subjects(*regex);
     CheckUtf32Subjects(*regex);
+    CheckAllMatches(*regex);
   }
 
   void RunStringMembers() {
@@ -677,6 +699,93 @@ class RegexCase {
                            length == Utf8LengthOf(searched, s16, n16),
                        "matches(text): %d+%d", at, length);
     }
+  }
+
+  // The walk over every match, in each form, on the subject repeated so that
+  // it reaches past the position map's blocks of 256 units: ICU's own walk
+  // on the units, with positions converted by real conversions (well-formed
+  // forms) or ICU's segmentation (the units taken as bytes).
+  void CheckAllMatches(const vRegex& regex) {
+    Units big;
+    const uint32_t copies = 1 + startPoint_ % 24;
+    for (uint32_t i = 0; i < copies; ++i) big.insert(big.end(), subject_.begin(), subject_.end());
+    const uint32_t from = startPoint_ % (big.size() + 1);
+    bool skip = false;
+    const std::vector<Search> units = oracle_.Walk(big, from, &skip);
+    if (!skip) {
+      const vString value(big.data(), Length(big));
+      std::size_t i = 0;
+      for (const velto::vRegexMatch& m : regex.allMatches(value, from)) {
+        VELTO_FUZZ_CHECK(i < units.size() && m.start() == units[i].start &&
+                             int64_t(m.length()) == units[i].end - units[i].start,
+                         "allMatches(vString) match %zu: %d+%u", i, m.start(), m.length());
+        ++i;
+      }
+      VELTO_FUZZ_CHECK(i == units.size(), "allMatches(vString): %zu matches, ICU %zu", i,
+                       units.size());
+      // The same text as UTF-8 and UTF-32 (unpaired surrogates as U+FFFD,
+      // which the converted start index also counts).
+      const std::string utf8 = ToUtf8(big);
+      const Utf32 utf32 = ToUtf32(big);
+      const Units wellFormed = FromUtf8(utf8.data(), utf8.size());
+      const bool noZero = std::strlen(utf8.c_str()) == utf8.size();
+      if (noZero && wellFormed.size() == big.size()) {
+        const uint32_t from8 = uint32_t(Utf8LengthOf(big, 0, from));
+        const uint32_t from32 = uint32_t(CodePointsOf(big, 0, from));
+        const std::vector<Search> expected = oracle_.Walk(wellFormed, from, &skip);
+        std::size_t j = 0;
+        for (const velto::vRegexMatch& m : regex.allMatches(utf8, from8)) {
+          const bool known = j < expected.size();
+          const uint32_t s16 = known ? uint32_t(expected[j].start) : 0;
+          const uint32_t n16 = known ? uint32_t(expected[j].end) - s16 : 0;
+          VELTO_FUZZ_CHECK(skip || (known && m.start() == Utf8LengthOf(wellFormed, 0, s16) &&
+                                    int32_t(m.length()) == Utf8LengthOf(wellFormed, s16, n16)),
+                           "allMatches(UTF-8) match %zu: %d+%u", j, m.start(), m.length());
+          ++j;
+        }
+        VELTO_FUZZ_CHECK(skip || j == expected.size(), "allMatches(UTF-8): %zu matches", j);
+        std::size_t k = 0;
+        for (const velto::vRegexMatch& m :
+             regex.allMatches(utf32.data(), Length(utf32), from32)) {
+          const bool known = k < expected.size();
+          const uint32_t s16 = known ? uint32_t(expected[k].start) : 0;
+          const uint32_t n16 = known ? uint32_t(expected[k].end) - s16 : 0;
+          VELTO_FUZZ_CHECK(skip || (known && m.start() == CodePointsOf(wellFormed, 0, s16) &&
+                                    int32_t(m.length()) == CodePointsOf(wellFormed, s16, n16)),
+                           "allMatches(UTF-32) match %zu: %d+%u", k, m.start(), m.length());
+          ++k;
+        }
+        VELTO_FUZZ_CHECK(skip || k == expected.size(), "allMatches(UTF-32): %zu matches", k);
+      }
+    }
+    // The units taken as bytes: ill-formed UTF-8 in every way.
+    std::string bytes;
+    for (unsigned short u : big) {
+      bytes.push_back(static_cast<char>(u & 0xFF));
+      if (u > 0xFF) bytes.push_back(static_cast<char>(u >> 8));
+    }
+    const std::size_t searchedSize = std::strlen(bytes.c_str());
+    const Segmented text = Segment(bytes, searchedSize);
+    const uint32_t fromByte = uint32_t(startPoint_ % (searchedSize + 1));
+    const std::size_t b = text.BoundaryAtByte(fromByte);
+    const std::vector<Search> expected =
+        fromByte < searchedSize ? oracle_.Walk(text.units, text.unitAt[b], &skip)
+                                : std::vector<Search>();
+    if (skip) return;
+    std::size_t i = 0;
+    for (const velto::vRegexMatch& m : regex.allMatches(bytes, fromByte)) {
+      const bool known = i < expected.size();
+      const uint32_t startByte =
+          known ? text.byteAt[text.BoundaryAtUnit(uint32_t(expected[i].start))] : 0;
+      const uint32_t endByte =
+          known ? text.byteAt[text.BoundaryAtUnit(uint32_t(expected[i].end))] : 0;
+      VELTO_FUZZ_CHECK(known && uint32_t(m.start()) == startByte &&
+                           m.length() == endByte - startByte,
+                       "allMatches(ill-formed UTF-8) match %zu: %d+%u", i, m.start(), m.length());
+      ++i;
+    }
+    VELTO_FUZZ_CHECK(i == expected.size(), "allMatches(ill-formed UTF-8): %zu matches, ICU %zu",
+                     i, expected.size());
   }
 
   // True when this string's UTF-8 form up to its first NUL is not empty and

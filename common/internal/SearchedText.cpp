@@ -9,7 +9,9 @@
 #include "SearchedText.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "UnitSearch.h"
 #include "Utf16.h"
 #include "Utf8Sequence.h"
 
@@ -19,34 +21,83 @@ namespace internal {
 namespace {
 
 constexpr uint32_t kBlock = 256;
+constexpr unsigned short kReplacement = 0xFFFD;
+constexpr uint32_t kNotFound = 0xFFFFFFFF;
 
 // Bytes of UTF-8 that one decoded unit stands for, when the text was
 // well-formed: a lone surrogate never comes out of the decoder.
 inline uint32_t Utf8Weight(unsigned short unit) {
-  return 1u + (unit >= 0x80u) + (unit >= 0x800u) - (IsSurrogate(unit) ? 1u : 0u);
+  const uint32_t u = unit;
+  return 1u + (u >= 0x80u ? 1u : 0u) + (u >= 0x800u ? 1u : 0u) - ((u & 0xF800u) == 0xD800u ? 1u : 0u);
 }
 
 // Code points that one unit stands for: the low half of a pair adds none.
-inline uint32_t Utf32Weight(unsigned short unit) { return IsLowSurrogate(unit) ? 0u : 1u; }
+inline uint32_t Utf32Weight(unsigned short unit) {
+  return (static_cast<uint32_t>(unit) & 0xFC00u) == 0xDC00u ? 0u : 1u;
+}
 
-template <uint32_t (*Weight)(unsigned short)>
+// Eight units at a time in the compilers' portable vectors (SSE2 and NEON
+// registers where there are some, plain words elsewhere), without a branch:
+// texts mix ASCII and other letters at random, which a branch per unit
+// mispredicts. A comparison gives 0xFFFF (-1) per lane where it holds.
+using Lanes = uint16_t __attribute__((vector_size(16)));
+constexpr uint32_t kLanes = sizeof(Lanes) / sizeof(uint16_t);
+// Lane sums stay below 2^16: at most 3 a lane per vector.
+constexpr uint32_t kVectorsPerFold = 4096;
+
+inline Lanes LoadLanes(const unsigned short* units) {
+  Lanes lanes;
+  std::memcpy(&lanes, units, sizeof lanes);
+  return lanes;
+}
+
+inline Lanes Utf8Weights(Lanes u) {
+  const Lanes twoOrMore = reinterpret_cast<Lanes>(u >= 0x80);
+  const Lanes threeOrMore = reinterpret_cast<Lanes>(u >= 0x800);
+  const Lanes surrogate = reinterpret_cast<Lanes>((u & 0xF800) == 0xD800);
+  return 1 - twoOrMore - threeOrMore + surrogate;
+}
+
+inline Lanes Utf32Weights(Lanes u) {
+  return 1 + reinterpret_cast<Lanes>((u & 0xFC00) == 0xDC00);
+}
+
+inline uint64_t SumOfLanes(Lanes lanes) {
+  uint64_t sum = 0;
+  for (uint32_t i = 0; i < kLanes; ++i) sum += lanes[i];
+  return sum;
+}
+
+template <uint32_t (*Weight)(unsigned short), Lanes (*Weights)(Lanes)>
 uint64_t SumOfWeights(const unsigned short* units, uint32_t from, uint32_t to) {
-  uint32_t sum = 0;  // at most 3 per unit of one block, or of a walk below 2^30 units
   uint64_t total = 0;
-  while (from < to) {
-    const uint32_t end = to - from > kBlock ? from + kBlock : to;
-    sum = 0;
-    for (uint32_t i = from; i < end; ++i) sum += Weight(units[i]);
-    total += sum;
-    from = end;
+  while (to - from >= kLanes) {
+    Lanes sums = {};
+    for (uint32_t n = 0; n < kVectorsPerFold && to - from >= kLanes; ++n, from += kLanes) {
+      sums += Weights(LoadLanes(units + from));
+    }
+    total += SumOfLanes(sums);
   }
+  for (; from < to; ++from) total += Weight(units[from]);
   return total;
+}
+
+uint64_t Utf8Bytes(const unsigned short* units, uint32_t from, uint32_t to) {
+  return SumOfWeights<Utf8Weight, Utf8Weights>(units, from, to);
+}
+
+uint64_t CodePoints(const unsigned short* units, uint32_t from, uint32_t to) {
+  return SumOfWeights<Utf32Weight, Utf32Weights>(units, from, to);
 }
 
 }  // namespace
 
 uint32_t SearchedText::weight(unsigned short unit) const {
   return map_ == Map::kUtf32Formula ? Utf32Weight(unit) : Utf8Weight(unit);
+}
+
+uint64_t SearchedText::sum(uint32_t from, uint32_t to) const {
+  return map_ == Map::kUtf32Formula ? CodePoints(units_, from, to) : Utf8Bytes(units_, from, to);
 }
 
 bool SearchedText::insidePair(uint32_t unit) const {
@@ -65,11 +116,13 @@ void SearchedText::SetUtf8(const char* bytes, std::size_t size) {
   units_ = decoded_.data();
   length_ = decoded_.length();
   map_ = Map::kUtf8Formula;
-  buildCheckpoints();
-  const uint32_t last = length_ / kBlock;
-  const uint64_t total =
-      callerAt_[last] + SumOfWeights<Utf8Weight>(units_, last * kBlock, length_);
-  if (total == size) return;
+  resetCheckpoints();
+  // Without a U+FFFD the text was well-formed, and the formula is exact: the
+  // checkpoints are then filled in as conversions pass them. Otherwise the
+  // whole sum tells whether every U+FFFD stood for three bytes.
+  const unsigned short replacement = kReplacement;
+  if (FindUnits(units_, length_, &replacement, 1, 0) == kNotFound) return;
+  if (toCaller(length_) == size) return;
   map_ = Map::kUtf8Walk;
   bytes_.assign(bytes, size);
   buildWalkCheckpoints();
@@ -80,20 +133,12 @@ void SearchedText::SetUtf32(const unsigned int* codePoints, uint32_t length) {
   units_ = decoded_.data();
   length_ = decoded_.length();
   map_ = Map::kUtf32Formula;
-  buildCheckpoints();
+  resetCheckpoints();
 }
 
-void SearchedText::buildCheckpoints() {
-  const uint32_t blocks = length_ / kBlock;
-  callerAt_.assign(blocks + 1, 0);
+void SearchedText::resetCheckpoints() {
+  callerAt_.assign(1, 0);
   unitAt_.clear();
-  uint64_t total = 0;
-  for (uint32_t k = 0; k < blocks; ++k) {
-    const uint32_t from = k * kBlock;
-    total += map_ == Map::kUtf32Formula ? SumOfWeights<Utf32Weight>(units_, from, from + kBlock)
-                                        : SumOfWeights<Utf8Weight>(units_, from, from + kBlock);
-    callerAt_[k + 1] = total;
-  }
   cursorUnit_ = 0;
   cursorCaller_ = 0;
 }
@@ -112,21 +157,36 @@ void SearchedText::buildWalkCheckpoints() {
   cursorCaller_ = 0;
 }
 
+uint64_t SearchedText::advance(uint32_t from, uint64_t caller, uint32_t to) const {
+  // Block by block, so that each block boundary passed for the first time
+  // becomes a checkpoint: the formula runs over each unit about once.
+  for (uint32_t boundary = (from / kBlock + 1) * kBlock; boundary <= to; boundary += kBlock) {
+    caller += sum(from, boundary);
+    from = boundary;
+    if (boundary / kBlock == callerAt_.size()) callerAt_.push_back(caller);
+  }
+  return caller + sum(from, to);
+}
+
 uint64_t SearchedText::toCaller(uint32_t unit) const {
   if (map_ == Map::kIdentity) return unit;
   if (unit > length_) unit = length_;
   if (insidePair(unit)) ++unit;
-  uint32_t fromUnit = cursorUnit_;
-  uint64_t fromCaller = cursorCaller_;
-  if (unit < cursorUnit_ || unit - cursorUnit_ >= kBlock) {
+  uint32_t fromUnit = 0;
+  uint64_t fromCaller = 0;
+  if (map_ == Map::kUtf8Walk) {
     uint32_t k = unit / kBlock;
-    if (map_ == Map::kUtf8Walk) {
-      if (unitAt_[k] > unit) --k;  // that boundary lies past a pair
-      fromUnit = unitAt_[k];
-    } else {
-      fromUnit = k * kBlock;
-    }
+    if (unitAt_[k] > unit) --k;  // that boundary lies past a pair
+    fromUnit = unitAt_[k];
     fromCaller = callerAt_[k];
+  } else {
+    const uint32_t k = std::min<uint32_t>(unit / kBlock, static_cast<uint32_t>(callerAt_.size() - 1));
+    fromUnit = k * kBlock;
+    fromCaller = callerAt_[k];
+  }
+  if (cursorUnit_ <= unit && cursorUnit_ > fromUnit) {
+    fromUnit = cursorUnit_;
+    fromCaller = cursorCaller_;
   }
   uint64_t caller = fromCaller;
   if (map_ == Map::kUtf8Walk) {
@@ -134,10 +194,8 @@ uint64_t SearchedText::toCaller(uint32_t unit) const {
     walk.toUnit(unit);
     caller = walk.byte();
     unit = static_cast<uint32_t>(walk.unit());
-  } else if (map_ == Map::kUtf32Formula) {
-    caller += SumOfWeights<Utf32Weight>(units_, fromUnit, unit);
   } else {
-    caller += SumOfWeights<Utf8Weight>(units_, fromUnit, unit);
+    caller = advance(fromUnit, fromCaller, unit);
   }
   cursorUnit_ = unit;
   cursorCaller_ = caller;
@@ -146,6 +204,13 @@ uint64_t SearchedText::toCaller(uint32_t unit) const {
 
 uint32_t SearchedText::fromCaller(uint64_t offset) const {
   if (map_ == Map::kIdentity) return static_cast<uint32_t>(offset);
+  if (map_ != Map::kUtf8Walk) {
+    // Checkpoints up to the offset (or the end) first.
+    while (callerAt_.back() < offset && (callerAt_.size() - 1) * kBlock + kBlock <= length_) {
+      const uint32_t from = static_cast<uint32_t>(callerAt_.size() - 1) * kBlock;
+      callerAt_.push_back(callerAt_.back() + sum(from, from + kBlock));
+    }
+  }
   // The last checkpoint at or before `offset`; the first is always 0.
   const std::size_t k = static_cast<std::size_t>(
       std::upper_bound(callerAt_.begin(), callerAt_.end(), offset) - callerAt_.begin() - 1);

@@ -42,7 +42,12 @@ class SearchedText {
 
   // Caller's units of one UTF-16 unit, for the formula maps.
   uint32_t weight(unsigned short unit) const;
-  void buildCheckpoints();
+  // The formula's caller units over units [from, to).
+  uint64_t sum(uint32_t from, uint32_t to) const;
+  // The caller's offset at `to`, from `caller` at `from`, noting the
+  // checkpoints passed on the way.
+  uint64_t advance(uint32_t from, uint64_t caller, uint32_t to) const;
+  void resetCheckpoints();
   void buildWalkCheckpoints();
   bool insidePair(uint32_t unit) const;
 
@@ -52,9 +57,10 @@ class SearchedText {
   Map map_ = Map::kIdentity;
   // The bytes an ill-formed UTF-8 subject is walked over (its own copy).
   std::string bytes_;
-  // Formula maps: the caller's offset at unit k * kBlock. Walk map: the
-  // first boundary at or after unit k * kBlock, as a unit and a byte.
-  std::vector<uint64_t> callerAt_;
+  // Formula maps: the caller's offset at unit k * kBlock, filled in as far
+  // as conversions have gone. Walk map: the first boundary at or after unit
+  // k * kBlock, as a unit and a byte, for the whole text.
+  mutable std::vector<uint64_t> callerAt_;
   std::vector<uint32_t> unitAt_;
   // The last conversion, where the next one that moves forward starts.
   mutable uint32_t cursorUnit_ = 0;
