@@ -202,51 +202,46 @@ const std::string& SharedSubject() {
   return subject;
 }
 
-// Each iteration walks the matches of a 4 KiB subject held as a vString.
-void RegisterShared(int threads) {
+// The matches of the 4 KiB log, found one find() after another.
+template <typename Regex>
+uint64_t CountMatches(const Regex& regex, const velto::vString& text) {
+  int32_t start = -1;
+  uint32_t length = 0;
+  uint64_t count = 0;
+  for (uint32_t at = 0; regex.find(text, &start, &length, at);
+       at = static_cast<uint32_t>(start) + length) {
+    ++count;
+  }
+  return count;
+}
+
+// `regexOfThread` gives the expression each thread searches with.
+template <typename RegexOfThread>
+void RegisterThreaded(const std::string& implementation, int threads,
+                      RegexOfThread regexOfThread) {
   benchmark::RegisterBenchmark(
-      BenchName("RegexShared", kOurs, "cyrillic-log-4K", "t" + std::to_string(threads)).c_str(),
-      [](benchmark::State& state) {
-        static const std::unique_ptr<velto::vSharedRegex> shared(
-            velto::vSharedRegex::create(kDigits, true));
-        const std::string& bytes = SharedSubject();
-        const velto::vString text(bytes.data(), Length32(bytes.size()));
-        for (auto _ : state) {
-          int32_t start = -1;
-          uint32_t length = 0;
-          uint64_t count = 0;
-          for (uint32_t at = 0; shared->find(text, &start, &length, at);
-               at = static_cast<uint32_t>(start) + length) {
-            ++count;
-          }
-          benchmark::DoNotOptimize(count);
-        }
-        state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
-      })
-      ->Threads(threads)
-      ->UseRealTime();
-  benchmark::RegisterBenchmark(
-      BenchName("RegexShared", "vregex-per-thread", "cyrillic-log-4K",
-                "t" + std::to_string(threads))
+      BenchName("RegexShared", implementation, "cyrillic-log-4K", "t" + std::to_string(threads))
           .c_str(),
-      [](benchmark::State& state) {
-        std::unique_ptr<velto::vRegex> own(velto::vRegex::create(kDigits, true));
+      [regexOfThread](benchmark::State& state) {
+        const auto& regex = regexOfThread();
         const std::string& bytes = SharedSubject();
         const velto::vString text(bytes.data(), Length32(bytes.size()));
-        for (auto _ : state) {
-          int32_t start = -1;
-          uint32_t length = 0;
-          uint64_t count = 0;
-          for (uint32_t at = 0; own->find(text, &start, &length, at);
-               at = static_cast<uint32_t>(start) + length) {
-            ++count;
-          }
-          benchmark::DoNotOptimize(count);
-        }
+        for (auto _ : state) benchmark::DoNotOptimize(CountMatches(*regex, text));
         state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
       })
       ->Threads(threads)
       ->UseRealTime();
+}
+
+void RegisterShared(int threads) {
+  RegisterThreaded(kOurs, threads, [] {
+    static const std::unique_ptr<velto::vSharedRegex> shared(
+        velto::vSharedRegex::create(kDigits, true));
+    return shared.get();
+  });
+  RegisterThreaded("vregex-per-thread", threads, [] {
+    return std::unique_ptr<velto::vRegex>(velto::vRegex::create(kDigits, true));
+  });
 }
 
 }  // namespace

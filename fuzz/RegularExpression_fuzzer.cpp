@@ -23,6 +23,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -701,6 +702,25 @@ class RegexCase {
     }
   }
 
+  // Each match of `walk` against ICU's walk over `units`, its positions
+  // converted with `measure` (units counted in the form walked).
+  template <typename Measure>
+  static void ExpectWalk(velto::vRegexMatches walk, const std::vector<Search>& expected,
+                         const Units& units, Measure measure, const char* form) {
+    std::size_t i = 0;
+    for (const velto::vRegexMatch& m : walk) {
+      const bool known = i < expected.size();
+      const uint32_t s16 = known ? uint32_t(expected[i].start) : 0;
+      const uint32_t n16 = known ? uint32_t(expected[i].end) - s16 : 0;
+      VELTO_FUZZ_CHECK(known && m.start() == measure(units, 0, s16) &&
+                           int32_t(m.length()) == measure(units, s16, n16),
+                       "allMatches(%s) match %zu: %d+%u", form, i, m.start(), m.length());
+      ++i;
+    }
+    VELTO_FUZZ_CHECK(i == expected.size(), "allMatches(%s): %zu matches, ICU %zu", form, i,
+                     expected.size());
+  }
+
   // The walk over every match, in each form, on the subject repeated so that
   // it reaches past the position map's blocks of 256 units: ICU's own walk
   // on the units, with positions converted by real conversions (well-formed
@@ -714,15 +734,14 @@ class RegexCase {
     const std::vector<Search> units = oracle_.Walk(big, from, &skip);
     if (!skip) {
       const vString value(big.data(), Length(big));
-      std::size_t i = 0;
-      for (const velto::vRegexMatch& m : regex.allMatches(value, from)) {
-        VELTO_FUZZ_CHECK(i < units.size() && m.start() == units[i].start &&
-                             int64_t(m.length()) == units[i].end - units[i].start,
-                         "allMatches(vString) match %zu: %d+%u", i, m.start(), m.length());
-        ++i;
+      const auto sameUnits = [](const Units&, std::size_t, std::size_t count) {
+        return int32_t(count);
+      };
+      ExpectWalk(regex.allMatches(value, from), units, big, sameUnits, "vString");
+      if (std::find(big.begin(), big.end(), 0) == big.end()) {
+        const Units array = velto_fuzz::Terminated(big);
+        ExpectWalk(regex.allMatches(array.data(), from), units, big, sameUnits, "UTF-16 array");
       }
-      VELTO_FUZZ_CHECK(i == units.size(), "allMatches(vString): %zu matches, ICU %zu", i,
-                       units.size());
       // The same text as UTF-8 and UTF-32 (unpaired surrogates as U+FFFD,
       // which the converted start index also counts).
       const std::string utf8 = ToUtf8(big);
@@ -733,29 +752,11 @@ class RegexCase {
         const uint32_t from8 = uint32_t(Utf8LengthOf(big, 0, from));
         const uint32_t from32 = uint32_t(CodePointsOf(big, 0, from));
         const std::vector<Search> expected = oracle_.Walk(wellFormed, from, &skip);
-        std::size_t j = 0;
-        for (const velto::vRegexMatch& m : regex.allMatches(utf8, from8)) {
-          const bool known = j < expected.size();
-          const uint32_t s16 = known ? uint32_t(expected[j].start) : 0;
-          const uint32_t n16 = known ? uint32_t(expected[j].end) - s16 : 0;
-          VELTO_FUZZ_CHECK(skip || (known && m.start() == Utf8LengthOf(wellFormed, 0, s16) &&
-                                    int32_t(m.length()) == Utf8LengthOf(wellFormed, s16, n16)),
-                           "allMatches(UTF-8) match %zu: %d+%u", j, m.start(), m.length());
-          ++j;
+        if (!skip) {
+          ExpectWalk(regex.allMatches(utf8, from8), expected, wellFormed, Utf8LengthOf, "UTF-8");
+          ExpectWalk(regex.allMatches(utf32.data(), Length(utf32), from32), expected, wellFormed,
+                     CodePointsOf, "UTF-32");
         }
-        VELTO_FUZZ_CHECK(skip || j == expected.size(), "allMatches(UTF-8): %zu matches", j);
-        std::size_t k = 0;
-        for (const velto::vRegexMatch& m :
-             regex.allMatches(utf32.data(), Length(utf32), from32)) {
-          const bool known = k < expected.size();
-          const uint32_t s16 = known ? uint32_t(expected[k].start) : 0;
-          const uint32_t n16 = known ? uint32_t(expected[k].end) - s16 : 0;
-          VELTO_FUZZ_CHECK(skip || (known && m.start() == CodePointsOf(wellFormed, 0, s16) &&
-                                    int32_t(m.length()) == CodePointsOf(wellFormed, s16, n16)),
-                           "allMatches(UTF-32) match %zu: %d+%u", k, m.start(), m.length());
-          ++k;
-        }
-        VELTO_FUZZ_CHECK(skip || k == expected.size(), "allMatches(UTF-32): %zu matches", k);
       }
     }
     // The units taken as bytes: ill-formed UTF-8 in every way.

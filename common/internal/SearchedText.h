@@ -2,6 +2,13 @@
 // from those units back to the caller's own (bytes, code points), made once
 // per subject so that each conversion costs a bounded walk, not one from the
 // beginning. Internal: not installed, and may change at any time.
+//
+// Why UTF-8 is decoded rather than searched in place through ICU's UText
+// (utext_openUTF8, uregex_setUText, positions from uregex_start64): there
+// the engine walked a 1 MiB Cyrillic text 2.3 times slower than decoding it
+// and searching UTF-16 (22 ms against 9.5 ms), and from a start index inside
+// a four-byte character it reported a match starting inside it, where the
+// rule is to move on to the next character.
 #ifndef VELTO_COMMON_SEARCHED_TEXT_H_
 #define VELTO_COMMON_SEARCHED_TEXT_H_
 
