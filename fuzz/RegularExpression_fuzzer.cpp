@@ -218,16 +218,14 @@ struct Segmented {
   std::vector<uint32_t> unitAt{0};
 
   // The first boundary at or after byte `byte` (the end when none is).
-  std::size_t BoundaryAtByte(uint32_t byte) const {
-    std::size_t k = 0;
-    while (k + 1 < byteAt.size() && byteAt[k] < byte) ++k;
-    return k;
-  }
+  std::size_t BoundaryAtByte(uint32_t byte) const { return FirstAtOrAfter(byteAt, byte); }
   // The first boundary at or after unit `unit`.
-  std::size_t BoundaryAtUnit(uint32_t unit) const {
-    std::size_t k = 0;
-    while (k + 1 < unitAt.size() && unitAt[k] < unit) ++k;
-    return k;
+  std::size_t BoundaryAtUnit(uint32_t unit) const { return FirstAtOrAfter(unitAt, unit); }
+
+ private:
+  static std::size_t FirstAtOrAfter(const std::vector<uint32_t>& offsets, uint32_t offset) {
+    const auto at = std::lower_bound(offsets.begin(), offsets.end(), offset);
+    return at == offsets.end() ? offsets.size() - 1 : std::size_t(at - offsets.begin());
   }
 };
 
@@ -702,11 +700,31 @@ class RegexCase {
     }
   }
 
+  // Units of `units` in another form, prefix by prefix, from ICU's own
+  // character walk (U16_NEXT, U8_LENGTH): a walk's many positions are then
+  // measured in O(1) each, not a conversion each.
+  struct PrefixMeasure {
+    std::vector<int32_t> at;
+    PrefixMeasure(const Units& units, bool utf8) : at(units.size() + 1, 0) {
+      const int32_t n = static_cast<int32_t>(units.size());
+      for (int32_t i = 0; i < n;) {
+        const int32_t from = i;
+        UChar32 c = 0;
+        U16_NEXT(units.data(), i, n, c);
+        const int32_t size = utf8 ? U8_LENGTH(U_IS_SURROGATE(c) ? kReplacement : c) : 1;
+        for (int32_t k = from + 1; k <= i; ++k) at[std::size_t(k)] = at[std::size_t(from)] + size;
+      }
+    }
+    int32_t operator()(const Units&, std::size_t from, std::size_t count) const {
+      return at[from + count] - at[from];
+    }
+  };
+
   // Each match of `walk` against ICU's walk over `units`, its positions
   // converted with `measure` (units counted in the form walked).
   template <typename Measure>
   static void ExpectWalk(velto::vRegexMatches walk, const std::vector<Search>& expected,
-                         const Units& units, Measure measure, const char* form) {
+                         const Units& units, const Measure& measure, const char* form) {
     std::size_t i = 0;
     for (const velto::vRegexMatch& m : walk) {
       const bool known = i < expected.size();
@@ -753,9 +771,10 @@ class RegexCase {
         const uint32_t from32 = uint32_t(CodePointsOf(big, 0, from));
         const std::vector<Search> expected = oracle_.Walk(wellFormed, from, &skip);
         if (!skip) {
-          ExpectWalk(regex.allMatches(utf8, from8), expected, wellFormed, Utf8LengthOf, "UTF-8");
+          ExpectWalk(regex.allMatches(utf8, from8), expected, wellFormed,
+                     PrefixMeasure(wellFormed, true), "UTF-8");
           ExpectWalk(regex.allMatches(utf32.data(), Length(utf32), from32), expected, wellFormed,
-                     CodePointsOf, "UTF-32");
+                     PrefixMeasure(wellFormed, false), "UTF-32");
         }
       }
     }

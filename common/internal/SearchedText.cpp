@@ -68,8 +68,11 @@ inline uint64_t SumOfLanes(Lanes lanes) {
   return sum;
 }
 
-template <uint32_t (*Weight)(unsigned short), Lanes (*Weights)(Lanes)>
-uint64_t SumOfWeights(const unsigned short* units, uint32_t from, uint32_t to) {
+// The weights of units [from, to) of a text of `length` units. A last run
+// shorter than a vector is read as a whole vector (from a copy at the very
+// end of the text), with the lanes past `to` masked off.
+template <Lanes (*Weights)(Lanes)>
+uint64_t SumOfWeights(const unsigned short* units, uint32_t from, uint32_t to, uint32_t length) {
   uint64_t total = 0;
   while (to - from >= kLanes) {
     Lanes sums = {};
@@ -78,16 +81,24 @@ uint64_t SumOfWeights(const unsigned short* units, uint32_t from, uint32_t to) {
     }
     total += SumOfLanes(sums);
   }
-  for (; from < to; ++from) total += Weight(units[from]);
-  return total;
+  if (from == to) return total;
+  Lanes last = {};
+  if (length - from >= kLanes) {
+    last = LoadLanes(units + from);
+  } else {
+    for (uint32_t i = 0; from + i < to; ++i) last[i] = units[from + i];
+  }
+  const Lanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  const Lanes inside = reinterpret_cast<Lanes>(lane < static_cast<uint16_t>(to - from));
+  return total + SumOfLanes(Weights(last) & inside);
 }
 
-uint64_t Utf8Bytes(const unsigned short* units, uint32_t from, uint32_t to) {
-  return SumOfWeights<Utf8Weight, Utf8Weights>(units, from, to);
+uint64_t Utf8Bytes(const unsigned short* units, uint32_t from, uint32_t to, uint32_t length) {
+  return SumOfWeights<Utf8Weights>(units, from, to, length);
 }
 
-uint64_t CodePoints(const unsigned short* units, uint32_t from, uint32_t to) {
-  return SumOfWeights<Utf32Weight, Utf32Weights>(units, from, to);
+uint64_t CodePoints(const unsigned short* units, uint32_t from, uint32_t to, uint32_t length) {
+  return SumOfWeights<Utf32Weights>(units, from, to, length);
 }
 
 }  // namespace
@@ -97,7 +108,8 @@ uint32_t SearchedText::weight(unsigned short unit) const {
 }
 
 uint64_t SearchedText::sum(uint32_t from, uint32_t to) const {
-  return map_ == Map::kUtf32Formula ? CodePoints(units_, from, to) : Utf8Bytes(units_, from, to);
+  return map_ == Map::kUtf32Formula ? CodePoints(units_, from, to, length_)
+                                     : Utf8Bytes(units_, from, to, length_);
 }
 
 bool SearchedText::insidePair(uint32_t unit) const {
