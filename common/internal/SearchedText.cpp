@@ -42,7 +42,8 @@ inline uint32_t Utf32Weight(unsigned short unit) {
 // mispredicts. A comparison gives 0xFFFF (-1) per lane where it holds.
 using Lanes = uint16_t __attribute__((vector_size(16)));
 constexpr uint32_t kLanes = sizeof(Lanes) / sizeof(uint16_t);
-// Lane sums stay below 2^16: at most 3 a lane per vector.
+// Lane sums stay below 2^16: at most 3 a lane per vector, and one more
+// vector for the tail.
 constexpr uint32_t kVectorsPerFold = 4096;
 
 inline Lanes LoadLanes(const unsigned short* units) {
@@ -74,23 +75,26 @@ inline uint64_t SumOfLanes(Lanes lanes) {
 template <Lanes (*Weights)(Lanes)>
 uint64_t SumOfWeights(const unsigned short* units, uint32_t from, uint32_t to, uint32_t length) {
   uint64_t total = 0;
-  while (to - from >= kLanes) {
-    Lanes sums = {};
-    for (uint32_t n = 0; n < kVectorsPerFold && to - from >= kLanes; ++n, from += kLanes) {
-      sums += Weights(LoadLanes(units + from));
+  Lanes sums = {};
+  for (uint32_t n = 0; to - from >= kLanes; from += kLanes) {
+    sums += Weights(LoadLanes(units + from));
+    if (++n == kVectorsPerFold) {
+      total += SumOfLanes(sums);
+      sums = Lanes{};
+      n = 0;
     }
-    total += SumOfLanes(sums);
   }
-  if (from == to) return total;
-  Lanes last = {};
-  if (length - from >= kLanes) {
-    last = LoadLanes(units + from);
-  } else {
-    for (uint32_t i = 0; from + i < to; ++i) last[i] = units[from + i];
+  if (from < to) {
+    Lanes last = {};
+    if (length - from >= kLanes) {
+      last = LoadLanes(units + from);
+    } else {
+      for (uint32_t i = 0; from + i < to; ++i) last[i] = units[from + i];
+    }
+    const Lanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    sums += Weights(last) & reinterpret_cast<Lanes>(lane < static_cast<uint16_t>(to - from));
   }
-  const Lanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
-  const Lanes inside = reinterpret_cast<Lanes>(lane < static_cast<uint16_t>(to - from));
-  return total + SumOfLanes(Weights(last) & inside);
+  return total + SumOfLanes(sums);
 }
 
 uint64_t Utf8Bytes(const unsigned short* units, uint32_t from, uint32_t to, uint32_t length) {
