@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   velto_bench::RegisterHashBenchmarks();
   velto_bench::RegisterNumberBenchmarks();
   velto_bench::RegisterRegexBenchmarks();
+  velto_bench::RegisterRegexWalkBenchmarks();
 #ifdef VELTO_BENCH_JNI
   velto_bench::RegisterJniBenchmarks();
 #endif

@@ -30,6 +30,7 @@ void RegisterSetBenchmarks();
 void RegisterHashBenchmarks();
 void RegisterNumberBenchmarks();
 void RegisterRegexBenchmarks();
+void RegisterRegexWalkBenchmarks();
 // Only in a build with a JDK (VELTO_BENCH_JNI).
 void RegisterJniBenchmarks();
 void RegisterRealTextBenchmarks();

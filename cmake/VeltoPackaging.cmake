@@ -17,6 +17,7 @@ set(VELTO_COMMON_PUBLIC_HEADERS
   common/Export.h
   common/Jni.h
   common/RegularExpression.h
+  common/SharedRegex.h
   common/String.h
   common/String16.h
   common/StringIterator.h

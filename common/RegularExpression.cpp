@@ -7,14 +7,17 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "../platform/android_log.h"
 #include "../platform/check_log.h"
 #include "internal/LogQuote.h"
+#include "internal/PatternBudget.h"
 #include "internal/RegexCheck.h"
-#include "UTFConversionUtil.h"
-#include "internal/Utf16.h"
-#include "internal/Utf8Sequence.h"
+#include "internal/RegexEngine.h"
+#include "internal/RegexInternals.h"
+#include "internal/SearchedText.h"
 
 namespace velto {
 
@@ -32,14 +35,6 @@ void CheckEngineStatus(UErrorCode status, int line) {
 
 namespace {
 
-// Source lines that the check reports name, one per ICU call.
-constexpr int kFindSetTextLine = 225;
-constexpr int kFindLine = 229;
-constexpr int kFindStartLine = 234;
-constexpr int kFindEndLine = 237;
-constexpr int kMatchesSetTextLine = 155;
-constexpr int kMatchesLine = 159;
-
 constexpr char kCreateTag[] = "common/RegularExpression (57) ";
 
 constexpr unsigned short kSlash = 0x2F;
@@ -48,10 +43,18 @@ constexpr uint32_t kSuffixLength = 2;
 // "/i" alone is a pattern, not a suffix.
 constexpr uint32_t kMinLengthWithSuffix = kSuffixLength + 1;
 
-constexpr uint32_t kFullMatchGroup = 0;
+// UTF-8 subjects worth keeping between find() calls: below the lower bound
+// decoding again costs less than the copy, above the upper one the copy
+// would hold too much memory.
+constexpr std::size_t kKeptSubjectMinBytes = 4096;
+constexpr std::size_t kKeptSubjectMaxBytes = std::size_t{64} << 20;
 
-// The engine takes lengths and indices as int32_t.
-constexpr uint32_t kMaxEngineLength = 0x7FFFFFFF;
+using internal::Ended;
+using internal::Engine;
+using internal::kMaxEngineLength;
+using internal::kNothingFound;
+using internal::Outcome;
+using internal::SearchedText;
 
 // A pattern ready for ICU: the caller's units less a "/i" suffix, and the
 // case rule that follows from the suffix and the caller's flag.
@@ -75,8 +78,24 @@ PreparedPattern Prepare(const vString& pattern, bool caseSensitive) {
   return prepared;
 }
 
-// The compiled expression, or null with the failing status in `*status`.
-URegularExpression* Open(const PreparedPattern& pattern, UErrorCode* status) {
+// The process-wide compile limits: written at start-up, read per compile.
+std::atomic<uint32_t> g_compilePatternUnits{vRegex::CompileLimits().patternUnits};
+std::atomic<uint32_t> g_compileSets{vRegex::CompileLimits().sets};
+std::atomic<uint32_t> g_compileCaseClosedSets{vRegex::CompileLimits().caseClosedSets};
+std::atomic<uint32_t> g_compileCountedRepeats{vRegex::CompileLimits().countedRepeats};
+
+// The compiled expression, or null with the failing status in `*status`
+// (U_REGEX_PATTERN_TOO_BIG and `*refused` for a pattern beyond the compile
+// limits, which ICU never sees).
+URegularExpression* Open(const PreparedPattern& pattern, UErrorCode* status, bool* refused) {
+  *refused = false;
+  const internal::PatternWork work =
+      internal::MeasurePattern(pattern.units.data(), pattern.units.length());
+  if (!internal::WithinCompileLimits(work, pattern.caseSensitive, vRegex::compileLimits())) {
+    *refused = true;
+    *status = U_REGEX_PATTERN_TOO_BIG;
+    return nullptr;
+  }
   const uint32_t flags =
       pattern.caseSensitive ? 0u : static_cast<uint32_t>(UREGEX_CASE_INSENSITIVE);
   UParseError parseError;
@@ -91,6 +110,11 @@ URegularExpression* Open(const PreparedPattern& pattern, UErrorCode* status) {
   return regex;
 }
 
+void RecordCompileFailure(bool refused) {
+  internal::RecordThreadStatus(refused ? vRegex::Status::kPatternTooComplex
+                                       : vRegex::Status::kInvalidPattern);
+}
+
 void LogInvalidPattern(const vString& pattern, UErrorCode status) {
   // The priority names live in velto::platform here and globally on Android.
   using namespace platform;
@@ -99,30 +123,6 @@ void LogInvalidPattern(const vString& pattern, UErrorCode status) {
   AndroidLogPrint(ANDROID_LOG_ERROR, kCreateTag,
                   "Invalid pattern passed for creating regex:'%s' \tError Code:%s", utf8.c_str(),
                   u_errorName(status));
-}
-
-// The outcome of one search: where the match lies, in the units of the form
-// searched, when the status is kMatched.
-struct Outcome {
-  vRegex::Status status;
-  uint64_t start;
-  uint64_t end;
-};
-
-constexpr Outcome kNothingFound = {vRegex::Status::kNoMatch, 0, 0};
-
-Outcome Ended(vRegex::Status status) { return {status, 0, 0}; }
-
-// What a failing ICU status means to the caller.
-vRegex::Status StatusOfFailure(UErrorCode status) {
-  switch (status) {
-    case U_REGEX_TIME_OUT:
-      return vRegex::Status::kLimitReached;
-    case U_REGEX_STACK_OVERFLOW:
-      return vRegex::Status::kStackExhausted;
-    default:
-      return vRegex::Status::kEngineError;
-  }
 }
 
 // The status each search leaves for its thread, for callers of the one-shot
@@ -134,79 +134,15 @@ thread_local vRegex::Status t_lastStatus = vRegex::Status::kNoMatch;
 std::atomic<uint32_t> g_defaultMatchSteps{0};
 std::atomic<uint32_t> g_defaultStackBytes{0};
 
-// ICU's own backtrack stack limit (uregex_getStackLimit of a new
-// expression), restored by a stack limit of 0.
-constexpr int32_t kEngineDefaultStackBytes = 8000000;
-
-int32_t ClampToEngine(uint32_t value) {
-  return static_cast<int32_t>(value > kMaxEngineLength ? kMaxEngineLength : value);
-}
-
-// A start on the low half of a pair moves past the pair: the engine must
-// never start between the halves.
-uint32_t AlignedStart(const unsigned short* units, uint32_t length, uint32_t startIndex) {
-  if (startIndex > 0 && startIndex < length && internal::IsLowSurrogate(units[startIndex]) &&
-      internal::IsHighSurrogate(units[startIndex - 1])) {
-    return startIndex + 1;
-  }
-  return startIndex;
-}
-
-// Runs one search of `regex` over `length` units (`whole`: the stretch from
-// the start to the end must match) and checks what ICU answers before it is
-// believed: a match must lie between the start index and the end.
-Outcome Search(URegularExpression* regex, const unsigned short* units, uint32_t length,
-               uint32_t startIndex, bool whole) {
-  if (regex == nullptr || startIndex >= length) return kNothingFound;
-  if (length > kMaxEngineLength) return Ended(vRegex::Status::kSubjectTooLong);
-  const uint32_t start = AlignedStart(units, length, startIndex);
-  if (start >= length) return kNothingFound;
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t engineLength = static_cast<int32_t>(length);
-  const int32_t engineStart = static_cast<int32_t>(start);
-  if (whole) {
-    uregex_setText(regex, units, engineLength, &status);
-    internal::CheckEngineStatus(status, kMatchesSetTextLine);
-    const bool matched = uregex_matches(regex, engineStart, &status);
-    internal::CheckEngineStatus(status, kMatchesLine);
-    if (U_FAILURE(status)) return Ended(StatusOfFailure(status));
-    return matched ? Outcome{vRegex::Status::kMatched, start, length} : kNothingFound;
-  }
-  uregex_setText(regex, units, engineLength, &status);
-  internal::CheckEngineStatus(status, kFindSetTextLine);
-  const bool found = uregex_find(regex, engineStart, &status);
-  internal::CheckEngineStatus(status, kFindLine);
-  if (U_FAILURE(status)) return Ended(StatusOfFailure(status));
-  if (!found) return kNothingFound;
-  const int32_t matchStart = uregex_start(regex, kFullMatchGroup, &status);
-  internal::CheckEngineStatus(status, kFindStartLine);
-  const int32_t matchEnd = uregex_end(regex, kFullMatchGroup, &status);
-  internal::CheckEngineStatus(status, kFindEndLine);
-  if (U_FAILURE(status)) return Ended(StatusOfFailure(status));
-  if (matchStart < engineStart || matchEnd < matchStart || matchEnd > engineLength) {
-    return Ended(vRegex::Status::kEngineError);
-  }
-  return {vRegex::Status::kMatched, static_cast<uint32_t>(matchStart),
-          static_cast<uint32_t>(matchEnd)};
-}
-
-// A UTF-8 subject of `size` bytes (none of them zero), searched as its
-// decoded form, with the start index and the match in bytes: each sequence
-// the decoder reads, a character or a U+FFFD, stands for exactly its bytes.
-Outcome SearchUtf8(URegularExpression* regex, const char* bytes, std::size_t size,
-                   uint32_t startIndex, bool whole) {
-  if (startIndex >= size) return kNothingFound;
-  if (size >= vString::npos) return Ended(vRegex::Status::kSubjectTooLong);
-  const vString text(bytes, static_cast<uint32_t>(size));
-  internal::Utf8Walk walk(bytes, size);
-  walk.toByte(startIndex);  // inside a sequence: on to the next one
-  const Outcome found = Search(regex, text.data(), text.length(),
-                               static_cast<uint32_t>(walk.unit()), whole);
+// A search of `text` from the caller's `startIndex` (below the caller's
+// size), with the match converted back to the caller's units.
+Outcome SearchMapped(const Engine& engine, const SearchedText& text, uint64_t startIndex,
+                     bool whole) {
+  const Outcome found = internal::SearchUnits(engine, text.units(), text.length(),
+                                              text.fromCaller(startIndex), whole);
   if (found.status != vRegex::Status::kMatched || whole) return found;
-  walk.toUnit(found.start);
-  const std::size_t start = walk.byte();
-  walk.toUnit(found.end);
-  return {vRegex::Status::kMatched, start, walk.byte()};
+  const uint64_t start = text.toCaller(static_cast<uint32_t>(found.start));
+  return {vRegex::Status::kMatched, start, text.toCaller(static_cast<uint32_t>(found.end))};
 }
 
 // The values of `subject` before its first zero, reading at most `length`.
@@ -218,21 +154,16 @@ uint32_t SearchedCodePoints(const unsigned int* subject, uint32_t length) {
 }
 
 // A UTF-32 subject, with the start index and the match in code points.
-Outcome SearchUtf32(URegularExpression* regex, const unsigned int* subject,
-                    uint32_t subjectLength, uint32_t startIndex, bool whole) {
+Outcome SearchUtf32(const Engine& engine, const unsigned int* subject, uint32_t subjectLength,
+                    uint32_t startIndex, bool whole) {
   // A zero value ends the text before `subjectLength`; nothing past either
   // is read, converted or searched.
   const uint32_t length = SearchedCodePoints(subject, subjectLength);
   if (startIndex >= length) return kNothingFound;
-  const vString text(subject, length);
-  const uint32_t start = UTFConversionUtil::convertOffsetFromUTF32toUTF16(subject, startIndex);
-  const Outcome found = Search(regex, text.data(), text.length(), start, whole);
-  if (found.status != vRegex::Status::kMatched || whole) return found;
-  return {vRegex::Status::kMatched,
-          UTFConversionUtil::convertOffsetFromUTF16toUTF32(text.data(),
-                                                           static_cast<uint32_t>(found.start)),
-          UTFConversionUtil::convertOffsetFromUTF16toUTF32(text.data(),
-                                                           static_cast<uint32_t>(found.end))};
+  SearchedText text;
+  text.SetUtf32(subject, length);
+  if (text.length() == 0) return kNothingFound;  // an invalid value emptied it
+  return SearchMapped(engine, text, startIndex, whole);
 }
 
 // A match whose start does not fit the signed start of the results, or
@@ -283,8 +214,12 @@ vRegex::~vRegex() {
 
 bool vRegex::compile(const vString& pattern, bool caseSensitive) {
   UErrorCode status = U_ZERO_ERROR;
-  URegularExpression* compiled = Open(Prepare(pattern, caseSensitive), &status);
-  if (compiled == nullptr) return false;
+  bool refused = false;
+  URegularExpression* compiled = Open(Prepare(pattern, caseSensitive), &status, &refused);
+  if (compiled == nullptr) {
+    RecordCompileFailure(refused);
+    return false;
+  }
   // Opened before the old one is closed, so a failure above loses nothing.
   uregex_close(regex_);
   regex_ = compiled;
@@ -311,9 +246,11 @@ bool vRegex::compile(const std::string& pattern, bool caseSensitive) {
 vRegex* vRegex::create(const vString& pattern, bool caseSensitive) {
   const PreparedPattern prepared = Prepare(pattern, caseSensitive);
   UErrorCode status = U_ZERO_ERROR;
-  URegularExpression* compiled = Open(prepared, &status);
+  bool refused = false;
+  URegularExpression* compiled = Open(prepared, &status, &refused);
   if (compiled == nullptr) {
     LogInvalidPattern(prepared.units, status);
+    RecordCompileFailure(refused);
     return nullptr;
   }
   return new vRegex(compiled);
@@ -335,11 +272,58 @@ vRegex* vRegex::create(const std::string& pattern, bool caseSensitive) {
   return create(pattern.c_str(), caseSensitive);
 }
 
+void vRegex::setCompileLimits(const CompileLimits& limits) {
+  g_compilePatternUnits.store(limits.patternUnits, std::memory_order_relaxed);
+  g_compileSets.store(limits.sets, std::memory_order_relaxed);
+  g_compileCaseClosedSets.store(limits.caseClosedSets, std::memory_order_relaxed);
+  g_compileCountedRepeats.store(limits.countedRepeats, std::memory_order_relaxed);
+}
+
+vRegex::CompileLimits vRegex::compileLimits() {
+  CompileLimits limits;
+  limits.patternUnits = g_compilePatternUnits.load(std::memory_order_relaxed);
+  limits.sets = g_compileSets.load(std::memory_order_relaxed);
+  limits.caseClosedSets = g_compileCaseClosedSets.load(std::memory_order_relaxed);
+  limits.countedRepeats = g_compileCountedRepeats.load(std::memory_order_relaxed);
+  return limits;
+}
+
 // ---- Search -------------------------------------------------------------------
+
+const SearchedText& vRegex::utf8Subject(const char* bytes, std::size_t size,
+                                        SearchedText* local) const {
+  if (!keepsSubjects_ || size < kKeptSubjectMinBytes || size > kKeptSubjectMaxBytes) {
+    local->SetUtf8(bytes, size);
+    return *local;
+  }
+  // The bytes themselves are compared: the caller may have written new text
+  // at the same address, or the same text at another.
+  if (utf8Cache_ && utf8Cache_->bytes.size() == size &&
+      std::memcmp(utf8Cache_->bytes.data(), bytes, size) == 0) {
+    return utf8Cache_->text;
+  }
+  if (!utf8Cache_) utf8Cache_ = std::make_unique<internal::Utf8FindCache>();
+  utf8Cache_->bytes.assign(bytes, size);
+  utf8Cache_->text.SetUtf8(bytes, size);
+  return utf8Cache_->text;
+}
+
+// A UTF-8 subject of `size` bytes (none of them zero), searched as its
+// decoded form, with the start index and the match in bytes: each sequence
+// the decoder reads, a character or a U+FFFD, stands for exactly its bytes.
+Outcome vRegex::searchUtf8(const char* bytes, std::size_t size, uint32_t startIndex,
+                           bool whole) const {
+  if (startIndex >= size) return kNothingFound;
+  if (size >= vString::npos) return Ended(vRegex::Status::kSubjectTooLong);
+  SearchedText local;
+  const SearchedText& text = utf8Subject(bytes, size, &local);
+  return SearchMapped(Engine{regex_, limits_}, text, startIndex, whole);
+}
 
 bool vRegex::find(const vString& subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
-  const Outcome outcome = Search(regex_, subject.data(), subject.length(), startIndex, false);
+  const Outcome outcome = internal::SearchUnits(Engine{regex_, limits_}, subject.data(),
+                                                subject.length(), startIndex, false);
   finish(outcome.status);
   return Report(outcome, matchStart, matchLength);
 }
@@ -351,9 +335,8 @@ bool vRegex::find(const unsigned short* subject, int32_t* matchStart, uint32_t* 
 
 bool vRegex::find(const std::string& subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
-  const Outcome outcome =
-      Fitted(SearchUtf8(regex_, subject.data(), SearchedBytes(subject.data(), subject.size()),
-                        startIndex, false));
+  const Outcome outcome = Fitted(
+      searchUtf8(subject.data(), SearchedBytes(subject.data(), subject.size()), startIndex, false));
   finish(outcome.status);
   return Report(outcome, matchStart, matchLength);
 }
@@ -361,21 +344,23 @@ bool vRegex::find(const std::string& subject, int32_t* matchStart, uint32_t* mat
 bool vRegex::find(const char* subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
   const std::size_t size = subject == nullptr ? 0 : std::strlen(subject);
-  const Outcome outcome = Fitted(SearchUtf8(regex_, subject, size, startIndex, false));
+  const Outcome outcome = Fitted(searchUtf8(subject, size, startIndex, false));
   finish(outcome.status);
   return Report(outcome, matchStart, matchLength);
 }
 
 bool vRegex::find(const unsigned int* subject, uint32_t subjectLength, int32_t* matchStart,
                   uint32_t* matchLength, uint32_t startIndex) const {
-  const Outcome outcome =
-      Fitted(SearchUtf32(regex_, subject, subjectLength, startIndex, false));
+  const Outcome outcome = Fitted(
+      SearchUtf32(Engine{regex_, limits_}, subject, subjectLength, startIndex, false));
   finish(outcome.status);
   return Report(outcome, matchStart, matchLength);
 }
 
 bool vRegex::matches(const vString& subject, uint32_t startIndex) const {
-  return finish(Search(regex_, subject.data(), subject.length(), startIndex, true).status);
+  return finish(internal::SearchUnits(Engine{regex_, limits_}, subject.data(), subject.length(),
+                                      startIndex, true)
+                    .status);
 }
 
 bool vRegex::matches(const unsigned short* subject, uint32_t startIndex) const {
@@ -383,19 +368,86 @@ bool vRegex::matches(const unsigned short* subject, uint32_t startIndex) const {
 }
 
 bool vRegex::matches(const std::string& subject, uint32_t startIndex) const {
-  return finish(SearchUtf8(regex_, subject.data(), SearchedBytes(subject.data(), subject.size()),
-                           startIndex, true)
-                    .status);
+  return finish(
+      searchUtf8(subject.data(), SearchedBytes(subject.data(), subject.size()), startIndex, true)
+          .status);
 }
 
 bool vRegex::matches(const char* subject, uint32_t startIndex) const {
   const std::size_t size = subject == nullptr ? 0 : std::strlen(subject);
-  return finish(SearchUtf8(regex_, subject, size, startIndex, true).status);
+  return finish(searchUtf8(subject, size, startIndex, true).status);
 }
 
 bool vRegex::matches(const unsigned int* subject, uint32_t subjectLength,
                      uint32_t startIndex) const {
-  return finish(SearchUtf32(regex_, subject, subjectLength, startIndex, true).status);
+  return finish(
+      SearchUtf32(Engine{regex_, limits_}, subject, subjectLength, startIndex, true).status);
+}
+
+// ---- Every match ------------------------------------------------------------------
+
+namespace {
+
+// Units before the first zero unit, counted no further than the engine can
+// search (one more says "too long").
+uint32_t SearchedUnits(const unsigned short* subject) {
+  uint32_t count = 0;
+  if (subject == nullptr) return 0;
+  while (count <= kMaxEngineLength && subject[count] != 0) ++count;
+  return count;
+}
+
+std::unique_ptr<internal::MatchWalk> Walk(const Engine& engine, uint32_t startIndex) {
+  return std::make_unique<internal::MatchWalk>(engine, startIndex);
+}
+
+vRegexMatches Utf8Walk(const Engine& engine, const char* bytes, std::size_t size,
+                       uint32_t startIndex) {
+  std::unique_ptr<internal::MatchWalk> walk = Walk(engine, startIndex);
+  if (size >= vString::npos) {
+    walk->text().SetUtf16(nullptr, kMaxEngineLength + 1);  // refused as too long
+  } else if (startIndex < size) {
+    walk->text().SetUtf8(bytes, size);
+  }
+  walk->ready(size);
+  return vRegexMatches(std::move(walk));
+}
+
+}  // namespace
+
+vRegexMatches vRegex::allMatches(const vString& subject, uint32_t startIndex) const {
+  std::unique_ptr<internal::MatchWalk> walk = Walk(Engine{regex_, limits_}, startIndex);
+  walk->text().SetUtf16(subject.data(), subject.length());
+  walk->ready(subject.length());
+  return vRegexMatches(std::move(walk));
+}
+
+vRegexMatches vRegex::allMatches(const unsigned short* subject, uint32_t startIndex) const {
+  std::unique_ptr<internal::MatchWalk> walk = Walk(Engine{regex_, limits_}, startIndex);
+  const uint32_t length = SearchedUnits(subject);
+  walk->text().SetUtf16(subject, length);
+  walk->ready(length);
+  return vRegexMatches(std::move(walk));
+}
+
+vRegexMatches vRegex::allMatches(const std::string& subject, uint32_t startIndex) const {
+  return Utf8Walk(Engine{regex_, limits_}, subject.data(),
+                  SearchedBytes(subject.data(), subject.size()), startIndex);
+}
+
+vRegexMatches vRegex::allMatches(const char* subject, uint32_t startIndex) const {
+  return Utf8Walk(Engine{regex_, limits_}, subject,
+                  subject == nullptr ? 0 : std::strlen(subject), startIndex);
+}
+
+vRegexMatches vRegex::allMatches(const unsigned int* subject, uint32_t subjectLength,
+                                 uint32_t startIndex) const {
+  std::unique_ptr<internal::MatchWalk> walk = Walk(Engine{regex_, limits_}, startIndex);
+  const uint32_t length = SearchedCodePoints(subject, subjectLength);
+  // As find() does, a start beyond the text decodes nothing (and logs nothing).
+  if (startIndex < length) walk->text().SetUtf32(subject, length);
+  walk->ready(length);
+  return vRegexMatches(std::move(walk));
 }
 
 // ---- Limits and status ----------------------------------------------------------
@@ -406,13 +458,7 @@ void vRegex::setLimits(const Limits& limits) {
 }
 
 void vRegex::applyLimits() const {
-  if (regex_ == nullptr) return;
-  UErrorCode status = U_ZERO_ERROR;
-  uregex_setTimeLimit(regex_, ClampToEngine(limits_.matchSteps), &status);
-  uregex_setStackLimit(regex_,
-                       limits_.stackBytes == 0 ? kEngineDefaultStackBytes
-                                               : ClampToEngine(limits_.stackBytes),
-                       &status);
+  if (regex_ != nullptr) internal::ApplyLimits(regex_, limits_);
 }
 
 void vRegex::setDefaultLimits(const Limits& limits) {

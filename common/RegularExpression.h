@@ -8,7 +8,10 @@
 #ifndef VELTO_COMMON_REGULAR_EXPRESSION_H_
 #define VELTO_COMMON_REGULAR_EXPRESSION_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "Export.h"
@@ -18,6 +21,15 @@
 struct URegularExpression;
 
 namespace velto {
+
+class vRegexMatches;
+namespace internal {
+class SearchedText;
+class MatchWalk;
+struct RegexInternals;
+struct Utf8FindCache;
+struct Outcome;
+}  // namespace internal
 
 // Patterns use ICU's syntax. A pattern that ends in "/i" (at least three
 // units, the last two exactly '/' and 'i') is compiled without regard to
@@ -56,8 +68,19 @@ namespace velto {
 // the expression keeps referring to the last subject after the call; nothing
 // reads it again, as every search binds its own. Because searches move the
 // engine's state, one vRegex must not be used by two threads at once, even
-// through its const members. A failing ICU status inside a search writes a
-// check report and the search goes on (ICU then answers no match).
+// through its const members; share one pattern between threads with
+// vSharedRegex (SharedRegex.h). A failing ICU status inside a search writes a
+// check report and the search goes on (ICU then answers no match); a search
+// that stops at a match-step or stack limit set through setLimits() or
+// setDefaultLimits() writes none, as the caller asked for it (a limit set on
+// an adopted expression through ICU itself is not known here and is still
+// reported).
+//
+// Compiling is bounded too: before a pattern reaches ICU it is measured
+// against compileLimits() (see CompileLimits), because ICU's compiler has
+// no budget of its own and closing large sets over case can take seconds.
+// A pattern beyond them answers as one that does not compile, with
+// kPatternTooComplex.
 class VELTO_EXPORT vRegex {
  public:
   // How the last find() or matches() ended.
@@ -69,6 +92,7 @@ class VELTO_EXPORT vRegex {
     kSubjectTooLong,  // the subject, or a position in it, does not fit the results
     kInvalidPattern,  // vString's one-shot members only: the pattern did not compile
     kEngineError,     // ICU failed otherwise, or answered a position outside the subject
+    kPatternTooComplex,  // the pattern was refused by compileLimits() before compiling
   };
 
   // Bounds on the work of one search; 0 leaves a bound at ICU's default.
@@ -78,6 +102,30 @@ class VELTO_EXPORT vRegex {
     uint32_t matchSteps = 0;
     // Bytes of backtrack stack; 0: ICU's default of 8,000,000.
     uint32_t stackBytes = 0;
+  };
+
+  // Bounds on the work of compiling one pattern, counted from the pattern as
+  // compiled (without a "/i" suffix) in one pass before ICU sees it; 0 lifts
+  // a bound. The defaults leave every ordinary pattern alone and keep the
+  // worst pattern they admit to a fraction of a second of ICU's time:
+  //   - patternUnits: UTF-16 units of the pattern (a literal of 64 Ki units
+  //     compiles in a few milliseconds);
+  //   - sets: each '[' and each \p or \P (a property), outside \Q...\E and
+  //     not escaped; "[\p{L}&&[^\p{Lu}]]" counts 4;
+  //   - caseClosedSets: the same count, when the pattern is matched without
+  //     regard to case ("/i", `caseSensitive` false, or a flag group "(?...)"
+  //     naming i anywhere): ICU then closes each set over case, up to about
+  //     10 ms each for a set as large as [\p{Any}];
+  //   - countedRepeats: each '{' followed by a digit ("(?:ab){2,9}" costs ICU
+  //     time that grows with the square of their number).
+  // A pattern beyond any bound answers as one that does not compile:
+  // compile() false, create() null with its log line (error name
+  // U_REGEX_PATTERN_TOO_BIG), and lastStatusOnThisThread() kPatternTooComplex.
+  struct CompileLimits {
+    uint32_t patternUnits = 65536;
+    uint32_t sets = 1024;
+    uint32_t caseClosedSets = 64;
+    uint32_t countedRepeats = 1024;
   };
 
   // Takes ownership of `regex` (null: an object without an expression).
@@ -107,7 +155,9 @@ class VELTO_EXPORT vRegex {
   // A new object holding the compiled `pattern`, which the caller deletes;
   // null when the pattern does not compile, after one ERROR line to the log
   // naming the pattern (without a "/i" suffix) and ICU's error name. The
-  // pattern forms are those of compile().
+  // pattern forms are those of compile(). A failing compile() or create()
+  // sets lastStatusOnThisThread() to kInvalidPattern, or kPatternTooComplex
+  // for a pattern beyond compileLimits().
   static vRegex* create(const vString& pattern, bool caseSensitive);
   static vRegex* create(const unsigned int* pattern, bool caseSensitive);
   static vRegex* create(const unsigned short* pattern, bool caseSensitive);
@@ -129,6 +179,16 @@ class VELTO_EXPORT vRegex {
   // searched as one U+FFFD per maximal ill-formed subsequence, and positions
   // count the caller's bytes. A start or length that would not fit the
   // results finds nothing (kSubjectTooLong).
+  //
+  // Cost: each call reads the whole subject, as the caller may have changed
+  // it since the last call. A subject of 4 KiB to 64 MiB is kept (a copy of
+  // its bytes, its decoded form and a map of positions, about 3 bytes per
+  // byte) until the next UTF-8 search of this object; a call whose bytes
+  // equal the kept ones (one memcmp) skips the decoding and converts its
+  // positions in a bounded walk, where it would otherwise walk from byte 0.
+  // A loop of find() calls over one subject of n bytes with k matches still
+  // costs k comparisons of n bytes: use allMatches() for it, which costs one
+  // decoding in all.
   bool find(const std::string& subject, int32_t* matchStart, uint32_t* matchLength,
             uint32_t startIndex) const;
   bool find(const char* subject, int32_t* matchStart, uint32_t* matchLength,
@@ -148,6 +208,40 @@ class VELTO_EXPORT vRegex {
   bool matches(const char* subject, uint32_t startIndex) const;
   bool matches(const unsigned int* subject, uint32_t subjectLength, uint32_t startIndex) const;
 
+  // ---- Every match ---------------------------------------------------------------
+
+  // Every match of `subject` from `startIndex` on, in order, for range-for:
+  //
+  //   for (const velto::vRegexMatch& m : re->allMatches(text)) {
+  //     use(m.start(), m.length(), m.groupStart(1), m.groupLength(1));
+  //   }
+  //
+  // Positions count the subject form's own units, as in find(), and the
+  // subject is decoded once, with positions converted as the walk goes: all
+  // k matches of an n-unit subject cost O(n + k). After a match, the next
+  // search starts at its end; after an empty match it starts one whole
+  // character later (never inside a pair or a UTF-8 sequence), as ICU's own
+  // walk does, so an empty match at the very end of the subject is reported
+  // too ("a*" over "ba": (0,0), (1,1), (2,0)). An empty subject has no
+  // matches, and a start index inside a character moves forward as in
+  // find(). The walk searches a clone of the expression with this object's
+  // limits, so this object stays free for other searches meanwhile; each
+  // search of the walk has the whole budget of setLimits(). When one runs
+  // out, or ICU fails, the walk ends early and vRegexMatches::status() says
+  // why (kNoMatch: every match was reported).
+  //
+  // Lifetime: a vString or UTF-16 array subject is searched in place and
+  // must stay alive and unchanged until the walk is done (temporaries are
+  // refused at compile time); a UTF-8 or UTF-32 subject is decoded when the
+  // walk is made and not read afterwards.
+  vRegexMatches allMatches(const vString& subject, uint32_t startIndex = 0) const;
+  vRegexMatches allMatches(vString&& subject, uint32_t startIndex = 0) const = delete;
+  vRegexMatches allMatches(const unsigned short* subject, uint32_t startIndex = 0) const;
+  vRegexMatches allMatches(const std::string& subject, uint32_t startIndex = 0) const;
+  vRegexMatches allMatches(const char* subject, uint32_t startIndex = 0) const;
+  vRegexMatches allMatches(const unsigned int* subject, uint32_t subjectLength,
+                           uint32_t startIndex = 0) const;
+
   // ---- Limits and status -----------------------------------------------------
 
   // Bounds every later search of this object, also after compile().
@@ -160,6 +254,12 @@ class VELTO_EXPORT vRegex {
   static void setDefaultLimits(const Limits& limits);
   static Limits defaultLimits();
 
+  // The bounds on compiling, process-wide, for every compile() and create()
+  // (vString's one-shot members included) that starts afterwards. Set them
+  // at start-up, before other threads compile; read without a lock.
+  static void setCompileLimits(const CompileLimits& limits);
+  static CompileLimits compileLimits();
+
   // How the last find() or matches() of this object ended (kNoMatch before
   // the first).
   Status lastStatus() const { return status_; }
@@ -169,13 +269,92 @@ class VELTO_EXPORT vRegex {
   static Status lastStatusOnThisThread();
 
  private:
+  friend struct internal::RegexInternals;
+
   // Applies limits_ to the held expression.
   void applyLimits() const;
   bool finish(Status status) const;
+  // The decoded form of a UTF-8 subject of `size` bytes, kept for the next
+  // call when that is allowed and worth it.
+  const internal::SearchedText& utf8Subject(const char* bytes, std::size_t size,
+                                            internal::SearchedText* local) const;
+  internal::Outcome searchUtf8(const char* bytes, std::size_t size, uint32_t startIndex,
+                               bool whole) const;
 
   URegularExpression* regex_;
   Limits limits_;
   mutable Status status_ = Status::kNoMatch;
+  // Whether find() and matches() may keep their last UTF-8 subject.
+  bool keepsSubjects_ = true;
+  mutable std::unique_ptr<internal::Utf8FindCache> utf8Cache_;
+};
+
+// One match of a walk (vRegex::allMatches), in the units of the subject's
+// form. Valid until the walk moves on.
+class VELTO_EXPORT vRegexMatch {
+ public:
+  int32_t start() const { return start_; }
+  uint32_t length() const { return length_; }
+  // The pattern's capture groups, not counting group 0 (the whole match).
+  uint32_t groupCount() const;
+  // Start and length of group `group` (0: the whole match) in this match;
+  // -1 and 0 for a group that did not take part, for a group number beyond
+  // groupCount(), and for a group whose start does not fit int32_t.
+  int32_t groupStart(uint32_t group) const;
+  uint32_t groupLength(uint32_t group) const;
+
+ private:
+  friend class internal::MatchWalk;
+  const internal::MatchWalk* walk_ = nullptr;
+  int32_t start_ = -1;
+  uint32_t length_ = 0;
+};
+
+// The matches of one subject, walked once, in order: an input range for
+// range-for (begin() starts or resumes the walk; iterators share it). Made
+// by vRegex::allMatches and vSharedRegex::allMatches; move-only.
+class VELTO_EXPORT vRegexMatches {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = vRegexMatch;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const vRegexMatch*;
+    using reference = const vRegexMatch&;
+
+    iterator() = default;
+    reference operator*() const;
+    pointer operator->() const { return &**this; }
+    iterator& operator++();
+    // Two iterators are equal when both are at the end.
+    bool operator==(const iterator& other) const { return atEnd() == other.atEnd(); }
+    bool operator!=(const iterator& other) const { return !(*this == other); }
+
+   private:
+    friend class vRegexMatches;
+    explicit iterator(internal::MatchWalk* walk) : walk_(walk) {}
+    bool atEnd() const;
+    internal::MatchWalk* walk_ = nullptr;
+  };
+
+  explicit vRegexMatches(std::unique_ptr<internal::MatchWalk> walk);
+  vRegexMatches(vRegexMatches&&) noexcept;
+  vRegexMatches& operator=(vRegexMatches&&) noexcept;
+  ~vRegexMatches();
+
+  iterator begin();
+  iterator end() { return iterator(); }
+
+  // How the walk ended: kNoMatch when every match was reported, or why it
+  // stopped early (kLimitReached, kStackExhausted, kSubjectTooLong,
+  // kEngineError); kMatched while it is under way. Also recorded for
+  // vRegex::lastStatusOnThisThread() when it ends.
+  vRegex::Status status() const;
+
+ private:
+  std::unique_ptr<internal::MatchWalk> walk_;
+  bool primed_ = false;  // the first match has been looked for
 };
 
 }  // namespace velto

@@ -361,10 +361,14 @@ class VELTO_EXPORT vString {
 
   // ---- Pattern matching ----------------------------------------------------------
   //
-  // Each call compiles `pattern` anew (a trailing "/i" asks for matching
-  // without regard to case, as does `caseSensitive` false), searches once and
-  // frees the expression before returning. A pattern that does not compile
-  // is logged and answers false.
+  // Each call searches once with `pattern` compiled (a trailing "/i" asks for
+  // matching without regard to case, as does `caseSensitive` false). The
+  // compiled expression comes from a small cache of the calling thread (16
+  // patterns of up to 4,096 units, 16,384 units in all, the least recently
+  // used going first; no lock), so repeating a pattern costs a search, not
+  // a compile; it searches with vRegex::defaultLimits() and
+  // vRegex::compileLimits() as they are at the call. A pattern that does not
+  // compile is never kept: it is logged and answers false on every call.
 
   // Finds the first match in this string at or after `startIndex` (UTF-16
   // units) and reports its start and length in UTF-16 units, or -1 and 0. A

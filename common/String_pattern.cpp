@@ -1,9 +1,11 @@
-// vString: pattern matching in one call. Each member compiles its pattern
-// into a vRegex of its own, searches once and deletes it before returning.
+// vString: pattern matching in one call. Each member takes its pattern's
+// expression from the calling thread's cache of compiled patterns (compiling
+// it there on first use) and searches once.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "internal/PatternCache.h"
 #include "internal/RegexCheck.h"
 #include "RegularExpression.h"
 #include "String.h"
@@ -83,13 +85,19 @@ bool ReportMatch(bool found, uint64_t start, uint64_t length, int32_t* matchStar
   return found;
 }
 
-// The expression for `pattern`, or null after noting, for the thread's
-// status, that it did not compile.
-template <typename Pattern>
-std::unique_ptr<vRegex> Compile(const Pattern& pattern, bool caseSensitive) {
-  std::unique_ptr<vRegex> regex(vRegex::create(pattern, caseSensitive));
-  if (!regex) internal::RecordThreadStatus(vRegex::Status::kInvalidPattern);
-  return regex;
+// The expression for `pattern`, or null after create's log line and the
+// thread's status (kInvalidPattern or kPatternTooComplex).
+internal::RegexLease Compile(const vString& pattern, bool caseSensitive) {
+  return internal::CompiledOnThisThread(pattern, caseSensitive);
+}
+
+// The pattern forms that vRegex::create reads up to their zero unit.
+internal::RegexLease Compile(const char* pattern, bool caseSensitive) {
+  return Compile(vString(pattern, vString::npos), caseSensitive);
+}
+
+internal::RegexLease Compile(const std::string& pattern, bool caseSensitive) {
+  return Compile(pattern.c_str(), caseSensitive);
 }
 
 // One search of `subject` with `regex`; the results go through the pointers
@@ -113,7 +121,7 @@ bool FindOnce(const vRegex& regex, const Subject& subject, int32_t* matchStart,
 
 bool vString::matches(const vString& pattern, int32_t* matchStart, int32_t* matchLength,
                       bool caseSensitive, int32_t startIndex) const {
-  const std::unique_ptr<vRegex> regex = Compile(pattern, caseSensitive);
+  const internal::RegexLease regex = Compile(pattern, caseSensitive);
   if (!regex) return false;
   return FindOnce(*regex, *this, matchStart, matchLength, startIndex);
 }
@@ -170,7 +178,7 @@ bool vString::matches(const std::string& pattern, int32_t* matchStart, int32_t* 
 bool vString::matches(const char* text, uint32_t /*textLength*/, const std::string& pattern,
                       int32_t* matchStart, int32_t* matchLength, bool caseSensitive,
                       int32_t startIndex) const {
-  const std::unique_ptr<vRegex> regex = Compile(pattern, caseSensitive);
+  const internal::RegexLease regex = Compile(pattern, caseSensitive);
   if (!regex) return false;
   return FindOnce(*regex, text, matchStart, matchLength, startIndex);
 }
@@ -201,7 +209,7 @@ bool vString::matchesCompletely(const std::string& pattern, bool caseSensitive) 
 
 bool vString::matchesCompletely(const char* text, uint32_t /*textLength*/, const char* pattern,
                                 bool caseSensitive) const {
-  const std::unique_ptr<vRegex> regex = Compile(pattern, caseSensitive);
+  const internal::RegexLease regex = Compile(pattern, caseSensitive);
   if (!regex) return false;
   return regex->matches(text, 0);
 }

@@ -23,6 +23,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -166,6 +167,27 @@ class Oracle {
     return result;
   }
 
+  // ICU's own walk from `start`: every match by uregex_findNext; `*skip`
+  // when a search timed out or failed.
+  std::vector<Search> Walk(const Units& subject, uint32_t start, bool* skip) const {
+    std::vector<Search> all;
+    *skip = false;
+    start = Aligned(subject, start);
+    if (regex_ == nullptr || start >= subject.size()) return all;
+    UErrorCode status = U_ZERO_ERROR;
+    uregex_setText(regex_, subject.data(), static_cast<int32_t>(subject.size()), &status);
+    for (bool found = uregex_find(regex_, static_cast<int32_t>(start), &status);
+         found && U_SUCCESS(status); found = uregex_findNext(regex_, &status)) {
+      Search match;
+      match.found = true;
+      match.start = uregex_start(regex_, 0, &status);
+      match.end = uregex_end(regex_, 0, &status);
+      all.push_back(match);
+    }
+    *skip = U_FAILURE(status);
+    return all;
+  }
+
   Search Matches(const Units& subject, uint32_t start) const {
     Search result;
     start = Aligned(subject, start);
@@ -196,16 +218,14 @@ struct Segmented {
   std::vector<uint32_t> unitAt{0};
 
   // The first boundary at or after byte `byte` (the end when none is).
-  std::size_t BoundaryAtByte(uint32_t byte) const {
-    std::size_t k = 0;
-    while (k + 1 < byteAt.size() && byteAt[k] < byte) ++k;
-    return k;
-  }
+  std::size_t BoundaryAtByte(uint32_t byte) const { return FirstAtOrAfter(byteAt, byte); }
   // The first boundary at or after unit `unit`.
-  std::size_t BoundaryAtUnit(uint32_t unit) const {
-    std::size_t k = 0;
-    while (k + 1 < unitAt.size() && unitAt[k] < unit) ++k;
-    return k;
+  std::size_t BoundaryAtUnit(uint32_t unit) const { return FirstAtOrAfter(unitAt, unit); }
+
+ private:
+  static std::size_t FirstAtOrAfter(const std::vector<uint32_t>& offsets, uint32_t offset) {
+    const auto at = std::lower_bound(offsets.begin(), offsets.end(), offset);
+    return at == offsets.end() ? offsets.size() - 1 : std::size_t(at - offsets.begin());
   }
 };
 
@@ -283,6 +303,7 @@ class RegexCase {
     CheckUtf8Subjects(*regex);
     CheckIllFormedUtf8Subjects(*regex);
     CheckUtf32Subjects(*regex);
+    CheckAllMatches(*regex);
   }
 
   void RunStringMembers() {
@@ -677,6 +698,114 @@ class RegexCase {
                            length == Utf8LengthOf(searched, s16, n16),
                        "matches(text): %d+%d", at, length);
     }
+  }
+
+  // Units of `units` in another form, prefix by prefix, from ICU's own
+  // character walk (U16_NEXT, U8_LENGTH): a walk's many positions are then
+  // measured in O(1) each, not a conversion each.
+  struct PrefixMeasure {
+    std::vector<int32_t> at;
+    PrefixMeasure(const Units& units, bool utf8) : at(units.size() + 1, 0) {
+      const int32_t n = static_cast<int32_t>(units.size());
+      for (int32_t i = 0; i < n;) {
+        const int32_t from = i;
+        UChar32 c = 0;
+        U16_NEXT(units.data(), i, n, c);
+        const int32_t size = utf8 ? U8_LENGTH(U_IS_SURROGATE(c) ? kReplacement : c) : 1;
+        for (int32_t k = from + 1; k <= i; ++k) at[std::size_t(k)] = at[std::size_t(from)] + size;
+      }
+    }
+    int32_t operator()(const Units&, std::size_t from, std::size_t count) const {
+      return at[from + count] - at[from];
+    }
+  };
+
+  // Each match of `walk` against ICU's walk over `units`, its positions
+  // converted with `measure` (units counted in the form walked).
+  template <typename Measure>
+  static void ExpectWalk(velto::vRegexMatches walk, const std::vector<Search>& expected,
+                         const Units& units, const Measure& measure, const char* form) {
+    std::size_t i = 0;
+    for (const velto::vRegexMatch& m : walk) {
+      const bool known = i < expected.size();
+      const uint32_t s16 = known ? uint32_t(expected[i].start) : 0;
+      const uint32_t n16 = known ? uint32_t(expected[i].end) - s16 : 0;
+      VELTO_FUZZ_CHECK(known && m.start() == measure(units, 0, s16) &&
+                           int32_t(m.length()) == measure(units, s16, n16),
+                       "allMatches(%s) match %zu: %d+%u", form, i, m.start(), m.length());
+      ++i;
+    }
+    VELTO_FUZZ_CHECK(i == expected.size(), "allMatches(%s): %zu matches, ICU %zu", form, i,
+                     expected.size());
+  }
+
+  // The walk over every match, in each form, on the subject repeated so that
+  // it reaches past the position map's blocks of 256 units: ICU's own walk
+  // on the units, with positions converted by real conversions (well-formed
+  // forms) or ICU's segmentation (the units taken as bytes).
+  void CheckAllMatches(const vRegex& regex) {
+    Units big;
+    const uint32_t copies = 1 + startPoint_ % 24;
+    for (uint32_t i = 0; i < copies; ++i) big.insert(big.end(), subject_.begin(), subject_.end());
+    const uint32_t from = startPoint_ % (big.size() + 1);
+    bool skip = false;
+    const std::vector<Search> units = oracle_.Walk(big, from, &skip);
+    if (!skip) {
+      const vString value(big.data(), Length(big));
+      const auto sameUnits = [](const Units&, std::size_t, std::size_t count) {
+        return int32_t(count);
+      };
+      ExpectWalk(regex.allMatches(value, from), units, big, sameUnits, "vString");
+      if (std::find(big.begin(), big.end(), 0) == big.end()) {
+        const Units array = velto_fuzz::Terminated(big);
+        ExpectWalk(regex.allMatches(array.data(), from), units, big, sameUnits, "UTF-16 array");
+      }
+      // The same text as UTF-8 and UTF-32 (unpaired surrogates as U+FFFD,
+      // which the converted start index also counts).
+      const std::string utf8 = ToUtf8(big);
+      const Utf32 utf32 = ToUtf32(big);
+      const Units wellFormed = FromUtf8(utf8.data(), utf8.size());
+      const bool noZero = std::strlen(utf8.c_str()) == utf8.size();
+      if (noZero && wellFormed.size() == big.size()) {
+        const uint32_t from8 = uint32_t(Utf8LengthOf(big, 0, from));
+        const uint32_t from32 = uint32_t(CodePointsOf(big, 0, from));
+        const std::vector<Search> expected = oracle_.Walk(wellFormed, from, &skip);
+        if (!skip) {
+          ExpectWalk(regex.allMatches(utf8, from8), expected, wellFormed,
+                     PrefixMeasure(wellFormed, true), "UTF-8");
+          ExpectWalk(regex.allMatches(utf32.data(), Length(utf32), from32), expected, wellFormed,
+                     PrefixMeasure(wellFormed, false), "UTF-32");
+        }
+      }
+    }
+    // The units taken as bytes: ill-formed UTF-8 in every way.
+    std::string bytes;
+    for (unsigned short u : big) {
+      bytes.push_back(static_cast<char>(u & 0xFF));
+      if (u > 0xFF) bytes.push_back(static_cast<char>(u >> 8));
+    }
+    const std::size_t searchedSize = std::strlen(bytes.c_str());
+    const Segmented text = Segment(bytes, searchedSize);
+    const uint32_t fromByte = uint32_t(startPoint_ % (searchedSize + 1));
+    const std::size_t b = text.BoundaryAtByte(fromByte);
+    const std::vector<Search> expected =
+        fromByte < searchedSize ? oracle_.Walk(text.units, text.unitAt[b], &skip)
+                                : std::vector<Search>();
+    if (skip) return;
+    std::size_t i = 0;
+    for (const velto::vRegexMatch& m : regex.allMatches(bytes, fromByte)) {
+      const bool known = i < expected.size();
+      const uint32_t startByte =
+          known ? text.byteAt[text.BoundaryAtUnit(uint32_t(expected[i].start))] : 0;
+      const uint32_t endByte =
+          known ? text.byteAt[text.BoundaryAtUnit(uint32_t(expected[i].end))] : 0;
+      VELTO_FUZZ_CHECK(known && uint32_t(m.start()) == startByte &&
+                           m.length() == endByte - startByte,
+                       "allMatches(ill-formed UTF-8) match %zu: %d+%u", i, m.start(), m.length());
+      ++i;
+    }
+    VELTO_FUZZ_CHECK(i == expected.size(), "allMatches(ill-formed UTF-8): %zu matches, ICU %zu",
+                     i, expected.size());
   }
 
   // True when this string's UTF-8 form up to its first NUL is not empty and

@@ -216,6 +216,137 @@ TEST(RegexLimits, StackExhaustionIsNotAnOrdinaryMiss) {
   EXPECT_EQ(regex->lastStatus(), Status::kStackExhausted);
 }
 
+// ---- Bounded compiling ---------------------------------------------------------------
+
+std::string Repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// Restores the process-wide compile limits, whatever a test leaves behind.
+class RegexCompileLimitsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { vRegex::setCompileLimits(saved_); }
+
+  // Whether `pattern` compiles, and when it does not, that the budget
+  // refused it rather than ICU.
+  static bool Compiles(const std::string& pattern, bool caseSensitive = true) {
+    vRegex regex(nullptr);
+    const bool compiled = regex.compile(pattern, caseSensitive);
+    if (!compiled) {
+      EXPECT_EQ(vRegex::lastStatusOnThisThread(), Status::kPatternTooComplex)
+          << pattern.substr(0, 60);
+    }
+    return compiled;
+  }
+
+ private:
+  const vRegex::CompileLimits saved_ = vRegex::compileLimits();
+};
+
+// Found by a hostile-input round: case-closing large sets takes ICU seconds
+// per pattern (2.4 s to 27.6 s here) and long set expressions half a GB.
+// Refused before ICU sees them, each takes a scan of the pattern.
+TEST_F(RegexCompileLimitsTest, CostlyPatternsAreRefusedBeforeIcu) {
+  const std::string reproducers[] = {
+      Repeated("[\\p{Any}]", 200) + "/i",
+      Repeated("[\\p{Any}]", 2000) + "/i",
+      Repeated("\\p{Any}", 2000) + "/i",
+      Repeated("[\\p{L}&&[^\\p{Lu}]]", 50000),
+      Repeated("(?:ab){2,9}", 10000),
+  };
+  for (const std::string& pattern : reproducers) {
+    EXPECT_FALSE(Compiles(pattern)) << pattern.substr(0, 40);
+    testing::LogCapture log;
+    EXPECT_EQ(vRegex::create(pattern, true), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].message.find("\tError Code:U_REGEX_PATTERN_TOO_BIG"),
+              std::string::npos);
+  }
+  // Shrunk to just past the default bounds.
+  EXPECT_FALSE(Compiles(Repeated("[\\p{Any}]", 33) + "/i"));  // 66 sets closed over case
+  EXPECT_FALSE(Compiles(Repeated("\\p{L}", 65), false));
+  EXPECT_FALSE(Compiles("(?i)" + Repeated("[\\p{Any}]", 33)));  // caseless inside the pattern
+  EXPECT_FALSE(Compiles(Repeated("[a]", 1025)));
+  EXPECT_FALSE(Compiles(Repeated("a{2}", 1025)));
+  EXPECT_FALSE(Compiles(std::string(65537, 'a')));
+}
+
+TEST_F(RegexCompileLimitsTest, OrdinaryPatternsCompile) {
+  const std::string ordinary[] = {
+      std::string(65536, 'a'),  // a long literal, at the bound
+      Repeated("word|", 5000) + "end",
+      "[a-z0-9._%+-]+@[a-z0-9.-]+\\.[a-z]{2,}/i",
+      "(([0-9a-f]{1,4}:){7}[0-9a-f]{1,4}|([0-9a-f]{1,4}:){1,7}:|([0-9a-f]{1,4}:){1,6}:"
+      "[0-9a-f]{1,4}|([0-9a-f]{1,4}:){1,5}(:[0-9a-f]{1,4}){1,2}|::([0-9a-f]{1,4}:){0,5}"
+      "[0-9a-f]{1,4})/i",
+      Repeated("[a-z]", 64) + "/i",  // 64 sets closed over case: the bound
+      "\\d{3}-\\d{4}",
+      "\\Q" + Repeated("[\\p{Any}]{9}", 2000) + "\\E/i",  // quoted: literals
+      Repeated("\\[\\{1", 2000),  // escaped: literals
+  };
+  for (const std::string& pattern : ordinary) {
+    EXPECT_TRUE(Compiles(pattern)) << pattern.substr(0, 60);
+  }
+}
+
+TEST_F(RegexCompileLimitsTest, EachBoundCountsItsOwnConstructs) {
+  vRegex::setCompileLimits({10, 0, 0, 0});
+  EXPECT_TRUE(Compiles("abcdefghij"));
+  EXPECT_FALSE(Compiles("abcdefghijk"));
+  EXPECT_TRUE(Compiles("abcdefghij/i"));  // the suffix is not part of the pattern
+  vRegex::setCompileLimits({0, 3, 2, 2});
+  const vRegex::CompileLimits read = vRegex::compileLimits();
+  EXPECT_EQ(read.sets, 3u);
+  EXPECT_EQ(read.caseClosedSets, 2u);
+  struct Case {
+    const char* pattern;
+    bool caseSensitive;
+    bool compiles;
+  };
+  const Case cases[] = {
+      {"[a][b]\\p{L}", true, true},   {"[a][b]\\p{L}\\P{L}", true, false},
+      {"[a][b]", false, true},          {"[a][b][c]", false, false},
+      {"[a][b][c]/i", true, false},     {"(?i)[a][b][c]", true, false},
+      {"(?x)[a][b][c]", true, true},    {"(?<n>a)[b][c]", true, true},
+      {"a{2}b{3}", true, true},         {"a{2}b{3}c{4}", true, false},
+      {"\\[\\[\\[\\[", true, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Compiles(c.pattern, c.caseSensitive), c.compiles) << c.pattern;
+  }
+  // 0 lifts a bound.
+  vRegex::setCompileLimits({0, 0, 0, 0});
+  EXPECT_TRUE(Compiles(std::string(70000, 'a')));
+  EXPECT_TRUE(Compiles(Repeated("[a]", 2000), false));
+}
+
+TEST_F(RegexCompileLimitsTest, RefusedPatternsAnswerAsPatternsThatDoNotCompile) {
+  const std::string costly = Repeated("[\\p{Any}]", 200) + "/i";
+  std::unique_ptr<vRegex> b = Create("b");
+  testing::LogCapture log;
+  EXPECT_FALSE(b->compile(costly, true));
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(b->find(vString("ab"), nullptr, nullptr, 0));  // still b
+
+  const vString text("abc");
+  int32_t start = 7;
+  int32_t length = 7;
+  EXPECT_FALSE(text.matches(vString(costly.c_str()), &start, &length, true, 0));
+  EXPECT_EQ(vRegex::lastStatusOnThisThread(), Status::kPatternTooComplex);
+  EXPECT_EQ(start, 7);  // left alone, as for a pattern that does not compile
+  EXPECT_EQ(length, 7);
+  EXPECT_FALSE(text.matches(costly.c_str(), &start, &length, true, 0));
+  EXPECT_EQ(start, -1);
+  EXPECT_FALSE(text.matchesCompletely(costly, true));
+  EXPECT_EQ(vRegex::lastStatusOnThisThread(), Status::kPatternTooComplex);
+  EXPECT_EQ(log.lines().size(), 3u);  // one line per call, as create writes it
+  // A pattern ICU rejects still says so.
+  EXPECT_FALSE(text.matchesCompletely("(", true));
+  EXPECT_EQ(vRegex::lastStatusOnThisThread(), Status::kInvalidPattern);
+}
+
 // ---- Null pointers ---------------------------------------------------------------
 
 TEST(RegexNullPointers, ResultsAreNotWrittenAndSubjectsAreEmpty) {

@@ -463,6 +463,42 @@ TEST_F(RegexCheckTest, FailingSearchIsReportedAndAnswersNoMatch) {
   ExpectReport(log_.checks()[2], 159);
 }
 
+TEST_F(RegexCheckTest, LimitsTheCallerSetAreAnswersNotReports) {
+  // Both limits reached through setLimits: the status says so, the log is quiet.
+  std::unique_ptr<vRegex> runaway = Create("(a+)+$");
+  runaway->setLimits({100, 0});
+  const std::string nested = std::string(40, 'a') + "b";
+  EXPECT_EQ(FindIn(*runaway, nested, 0), kNoMatch);
+  EXPECT_EQ(runaway->lastStatus(), vRegex::Status::kLimitReached);
+  EXPECT_FALSE(runaway->matches(vString(nested.c_str()), 0));
+  std::unique_ptr<vRegex> deep = Create("(a|b)*c");
+  deep->setLimits({0, 1024});
+  EXPECT_EQ(FindIn(*deep, std::string(1000, 'a') + "c", 0), kNoMatch);
+  EXPECT_EQ(deep->lastStatus(), vRegex::Status::kStackExhausted);
+  EXPECT_FALSE(deep->matches(std::string(1000, 'a') + "c", 0));
+  EXPECT_TRUE(log_.checks().empty());
+
+  // A limit other than the one reached is no excuse: ICU's own default
+  // stack, reached with only a step budget set, is still reported.
+  std::unique_ptr<vRegex> stepsOnly = Create("(a|b)*c");
+  stepsOnly->setLimits({1000000, 0});
+  EXPECT_EQ(FindIn(*stepsOnly, std::string(200000, 'a') + "c", 0), kNoMatch);
+  EXPECT_EQ(stepsOnly->lastStatus(), vRegex::Status::kStackExhausted);
+  ASSERT_EQ(log_.checks().size(), 1u);
+  ExpectReport(log_.checks()[0], 229);
+
+  // The default limits are the caller's too, for the one-shot members.
+  log_.clear();
+  const vRegex::Limits saved = vRegex::defaultLimits();
+  vRegex::setDefaultLimits({100, 0});
+  int32_t start = 0;
+  int32_t length = 0;
+  EXPECT_FALSE(vString(nested.c_str()).matches(vString("(a+)+$"), &start, &length, true, 0));
+  EXPECT_EQ(vRegex::lastStatusOnThisThread(), vRegex::Status::kLimitReached);
+  vRegex::setDefaultLimits(saved);
+  EXPECT_TRUE(log_.checks().empty());
+}
+
 TEST_F(RegexCheckTest, ChecksOffNeitherReportNorAskForTheLevel) {
   std::unique_ptr<vRegex> regex = Overflowing();
   for (int state : {0, 2, -1}) {

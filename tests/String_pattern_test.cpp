@@ -9,7 +9,9 @@
 
 #include "LogCapture.h"
 #include "TestUtil.h"
+#include "common/RegularExpression.h"
 #include "common/String.h"
+#include "common/internal/PatternCache.h"
 
 namespace velto {
 namespace {
@@ -313,6 +315,95 @@ TEST(StringMatchesCompletely, BadPatternAnswersFalseAndLogsOnce) {
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].message,
             "Invalid pattern passed for creating regex:'(' \tError Code:U_REGEX_MISMATCHED_PAREN");
+}
+
+// ---- The per-thread cache of compiled patterns ---------------------------------------
+
+// Restores the process-wide limits that a test changes.
+class StringPatternCacheTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    vRegex::setDefaultLimits(savedLimits_);
+    vRegex::setCompileLimits(savedCompileLimits_);
+  }
+
+ private:
+  const vRegex::Limits savedLimits_ = vRegex::defaultLimits();
+  const vRegex::CompileLimits savedCompileLimits_ = vRegex::compileLimits();
+};
+
+TEST_F(StringPatternCacheTest, RepeatedPatternsAnswerAsTheFirstTime) {
+  const vString text = Utf8("ab\xC3\xA9 AB\xC3\x89 12");
+  // Every form and flag, asked three times over: a hit must answer as the
+  // compile did, and a key must tell the case flag and the forms apart.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(InUnits(text, Utf8("\xC3\xA9"), true, 0), (Match{true, 2, 1}));
+    EXPECT_EQ(InUnits(text, Utf8("\xC3\xA9"), false, 0), (Match{true, 2, 1}));
+    EXPECT_EQ(InUnits(text, Utf8("\xC3\x89"), true, 0), (Match{true, 6, 1}));
+    EXPECT_EQ(InUnits(text, Utf8("\xC3\x89/i"), true, 3), (Match{true, 6, 1}));
+    EXPECT_EQ(InBytes(text, "[0-9]+", true, 0), (Match{true, 10, 2}));
+    EXPECT_EQ(InCodePoints(text, "[0-9]+", true, 0), (Match{true, 8, 2}));
+    EXPECT_EQ(InText(text, "xx12", "[0-9]+", true, 0), (Match{true, 2, 2}));
+    EXPECT_TRUE(Utf8("AB").matchesCompletely("ab", false));
+    EXPECT_FALSE(Utf8("AB").matchesCompletely("ab", true));
+  }
+  EXPECT_LE(internal::PatternCacheEntriesOnThisThread(), internal::kPatternCacheEntries);
+}
+
+TEST_F(StringPatternCacheTest, FailuresAreNeverKeptAndLogEveryCall) {
+  LogCapture log;
+  const uint32_t entries = internal::PatternCacheEntriesOnThisThread();
+  for (int call = 0; call < 3; ++call) {
+    EXPECT_FALSE(Utf8("a").matchesCompletely("(", true));
+    Match m;
+    EXPECT_FALSE(Utf8("a").matches(Utf8("[a-"), &m.start, &m.length, true, 0));
+    EXPECT_EQ(m, kUntouched);
+  }
+  EXPECT_EQ(log.lines().size(), 6u);
+  EXPECT_EQ(internal::PatternCacheEntriesOnThisThread(), entries);
+}
+
+TEST_F(StringPatternCacheTest, IsBoundedInEntriesAndUnits) {
+  const vString text = Utf8("x17y");
+  for (int i = 0; i < 100; ++i) {
+    const std::string pattern = "17|" + std::to_string(i) + "z";
+    EXPECT_EQ(InBytesOfString(text, pattern, true, 0), (Match{true, 1, 2})) << pattern;
+    EXPECT_LE(internal::PatternCacheEntriesOnThisThread(), internal::kPatternCacheEntries);
+  }
+  // Long patterns: kept while the units allow, and one too long to keep
+  // still answers.
+  const std::string longer = "17|" + std::string(4000, 'q');
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(InBytesOfString(text, longer + std::to_string(i), true, 0), (Match{true, 1, 2}));
+    EXPECT_LE(internal::PatternCacheUnitsOnThisThread(), internal::kPatternCacheMaxTotalUnits);
+  }
+  const std::string tooLong = "17|" + std::string(5000, 'q');
+  const uint32_t entries = internal::PatternCacheEntriesOnThisThread();
+  EXPECT_EQ(InBytesOfString(text, tooLong, true, 0), (Match{true, 1, 2}));
+  EXPECT_EQ(internal::PatternCacheEntriesOnThisThread(), entries);
+}
+
+TEST_F(StringPatternCacheTest, KeptPatternsTakeTheLimitsOfNow) {
+  const vString nested(std::string(40, 'a').append("b").c_str());
+  const vString quick = Utf8("aab");
+  // Compiled and kept without a budget...
+  EXPECT_EQ(InUnits(quick, Utf8("(a+)+$"), true, 0), kNoMatch);
+  // ...then searched with the one set afterwards.
+  vRegex::setDefaultLimits({100, 0});
+  EXPECT_EQ(InUnits(nested, Utf8("(a+)+$"), true, 0), kNoMatch);
+  EXPECT_EQ(vRegex::lastStatusOnThisThread(), vRegex::Status::kLimitReached);
+  vRegex::setDefaultLimits({0, 0});
+  EXPECT_EQ(InUnits(Utf8("aa"), Utf8("(a+)+$"), true, 0), (Match{true, 0, 2}));
+
+  // A compile bound lowered after a pattern was kept refuses it, with the
+  // log line and status of a refusal.
+  EXPECT_TRUE(Utf8("ab").matchesCompletely("[a][b]", true));
+  vRegex::setCompileLimits({0, 1, 0, 0});
+  LogCapture log;
+  EXPECT_FALSE(Utf8("ab").matchesCompletely("[a][b]", true));
+  EXPECT_EQ(vRegex::lastStatusOnThisThread(), vRegex::Status::kPatternTooComplex);
+  EXPECT_EQ(log.lines().size(), 1u);
 }
 
 }  // namespace

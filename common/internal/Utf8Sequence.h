@@ -56,6 +56,10 @@ class Utf8Walk {
  public:
   Utf8Walk(const char* bytes, std::size_t size)
       : bytes_(reinterpret_cast<const unsigned char*>(bytes)), size_(size) {}
+  // Starts at a sequence boundary known from an earlier walk of the text.
+  Utf8Walk(const char* bytes, std::size_t size, std::size_t byte, std::size_t unit)
+      : bytes_(reinterpret_cast<const unsigned char*>(bytes)), size_(size), byte_(byte),
+        unit_(unit) {}
 
   std::size_t byte() const { return byte_; }
   std::size_t unit() const { return unit_; }

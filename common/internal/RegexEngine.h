@@ -1,0 +1,69 @@
+// The checked calls into ICU's regex engine that every search form shares:
+// binding a subject, one search or whole-input match, and the positions of
+// a match, each answer checked before it is believed. Internal: not
+// installed, and may change at any time.
+#ifndef VELTO_COMMON_REGEX_ENGINE_H_
+#define VELTO_COMMON_REGEX_ENGINE_H_
+
+#include <unicode/uregex.h>
+
+#include <cstdint>
+
+#include "../RegularExpression.h"
+
+namespace velto {
+namespace internal {
+
+// Source lines that the check reports name, one per kind of ICU call.
+constexpr int kFindSetTextLine = 225;
+constexpr int kFindLine = 229;
+constexpr int kFindStartLine = 234;
+constexpr int kFindEndLine = 237;
+constexpr int kMatchesSetTextLine = 155;
+constexpr int kMatchesLine = 159;
+
+// The engine takes lengths and indices as int32_t.
+constexpr uint32_t kMaxEngineLength = 0x7FFFFFFF;
+
+// An expression and the limits its owner set through vRegex, which tell a
+// search stopped on the caller's request from an engine failure.
+struct Engine {
+  URegularExpression* regex;
+  vRegex::Limits limits;
+};
+
+// The check report of CheckEngineStatus, except for the status of a limit
+// that `engine`'s owner set: reaching it is an answer, not a fault.
+void CheckCall(const Engine& engine, UErrorCode status, int line);
+
+// What a failing ICU status means to the caller.
+vRegex::Status StatusOfFailure(UErrorCode status);
+
+// A start on the low half of a pair moves past the pair: the engine must
+// never start between the halves.
+uint32_t AlignedStart(const unsigned short* units, uint32_t length, uint32_t startIndex);
+
+// The outcome of one search: where the match lies, in the units of the form
+// searched, when the status is kMatched.
+struct Outcome {
+  vRegex::Status status;
+  uint64_t start;
+  uint64_t end;
+};
+
+constexpr Outcome kNothingFound = {vRegex::Status::kNoMatch, 0, 0};
+inline Outcome Ended(vRegex::Status status) { return {status, 0, 0}; }
+
+// One search of `length` units from `startIndex` (`whole`: the stretch from
+// the start to the end must match), the match checked to lie between the
+// start and the end.
+Outcome SearchUnits(const Engine& engine, const unsigned short* units, uint32_t length,
+                    uint32_t startIndex, bool whole);
+
+// Applies `limits` to `regex` (not null); 0 restores ICU's default.
+void ApplyLimits(URegularExpression* regex, const vRegex::Limits& limits);
+
+}  // namespace internal
+}  // namespace velto
+
+#endif  // VELTO_COMMON_REGEX_ENGINE_H_

@@ -1,0 +1,80 @@
+// A subject as the engine searches it (UTF-16 units) together with the map
+// from those units back to the caller's own (bytes, code points), made once
+// per subject so that each conversion costs a bounded walk, not one from the
+// beginning. Internal: not installed, and may change at any time.
+//
+// Why UTF-8 is decoded rather than searched in place through ICU's UText
+// (utext_openUTF8, uregex_setUText, positions from uregex_start64): there
+// the engine walked a 1 MiB Cyrillic text 2.3 times slower than decoding it
+// and searching UTF-16 (22 ms against 9.5 ms), and from a start index inside
+// a four-byte character it reported a match starting inside it, where the
+// rule is to move on to the next character.
+#ifndef VELTO_COMMON_SEARCHED_TEXT_H_
+#define VELTO_COMMON_SEARCHED_TEXT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../String.h"
+
+namespace velto {
+namespace internal {
+
+class SearchedText {
+ public:
+  // Units searched in place (vString, UTF-16 arrays): positions are units.
+  void SetUtf16(const unsigned short* units, uint32_t length);
+  // UTF-8 of `size` bytes (none zero, size below npos), decoded here: one
+  // U+FFFD per maximal ill-formed subsequence, positions in the caller's
+  // bytes. Nothing of `bytes` is read after the call.
+  void SetUtf8(const char* bytes, std::size_t size);
+  // `length` scalar values (none zero), decoded here; a value that is not a
+  // Unicode scalar value empties the text (and is logged by vString).
+  void SetUtf32(const unsigned int* codePoints, uint32_t length);
+
+  const unsigned short* units() const { return units_; }
+  uint32_t length() const { return length_; }
+
+  // The caller's offset of unit `unit` (at most length()); a unit inside a
+  // pair counts as the end of the pair. Cheapest when calls move forward.
+  uint64_t toCaller(uint32_t unit) const;
+  // The unit at the first character boundary at or after the caller's
+  // offset `offset` (below the caller's size).
+  uint32_t fromCaller(uint64_t offset) const;
+
+ private:
+  enum class Map : uint8_t { kIdentity, kUtf8Formula, kUtf8Walk, kUtf32Formula };
+
+  // Caller's units of one UTF-16 unit, for the formula maps.
+  uint32_t weight(unsigned short unit) const;
+  // The formula's caller units over units [from, to).
+  uint64_t sum(uint32_t from, uint32_t to) const;
+  // The caller's offset at `to`, from `caller` at `from`, noting the
+  // checkpoints passed on the way.
+  uint64_t advance(uint32_t from, uint64_t caller, uint32_t to) const;
+  void resetCheckpoints();
+  void buildWalkCheckpoints();
+  bool insidePair(uint32_t unit) const;
+
+  vString decoded_;
+  const unsigned short* units_ = nullptr;
+  uint32_t length_ = 0;
+  Map map_ = Map::kIdentity;
+  // The bytes an ill-formed UTF-8 subject is walked over (its own copy).
+  std::string bytes_;
+  // Formula maps: the caller's offset at unit k * kBlock, filled in as far
+  // as conversions have gone. Walk map: the first boundary at or after unit
+  // k * kBlock, as a unit and a byte, for the whole text.
+  mutable std::vector<uint64_t> callerAt_;
+  std::vector<uint32_t> unitAt_;
+  // The last conversion, where the next one that moves forward starts.
+  mutable uint32_t cursorUnit_ = 0;
+  mutable uint64_t cursorCaller_ = 0;
+};
+
+}  // namespace internal
+}  // namespace velto
+
+#endif  // VELTO_COMMON_SEARCHED_TEXT_H_

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the regex tests that use threads with ThreadSanitizer (build/tsan)
+# and runs them: one shared pattern searched by 16 threads, and the one-shot
+# members with their per-thread cache. Any report fails the run.
+# Usage: scripts/test-tsan.sh [extra GoogleTest arguments ...]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/tsan"
+
+"$root/scripts/install-deps.sh"
+
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+
+tests=(SharedRegex_test String_pattern_test)
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
+  -DVELTO_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build "$build" --target "${tests[@]}" -j "$(nproc)"
+for test in "${tests[@]}"; do
+  "$build/tests/$test" --gtest_brief=1 "$@"
+done
