@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# Builds a static ICU for a device from Debian's own ICU source package: the
+# common and i18n libraries (position-independent, so that they link into
+# libvelto_common.so) and a data library cut to the items the library needs,
+# installed into a prefix that -DICU_ROOT accepts.
+#
+# Usage: scripts/build-icu-static.sh TARGET [PREFIX]
+#   TARGET  armhf | arm64                 Debian's cross compilers
+#                                         (crossbuild-essential-ARCH)
+#           android-armeabi-v7a | android-arm64-v8a
+#                                         the NDK's clang, from ANDROID_NDK_ROOT,
+#                                         for API level ANDROID_API (default 24)
+#           host                          this machine's compiler (for checks)
+#   PREFIX  where to install; default build/icu-static/TARGET
+#   ICU_WORK=dir  scratch space for the source and the builds
+#                 (default build/icu-work); the source and the host tools are
+#                 made once there and shared by every target
+#   ICU_DATA_ITEMS=full  keeps every data item (a stock data library)
+#   JOBS=N  caps the parallel compile jobs
+#
+# The source comes through apt with a sources list of this script's own,
+# derived at run time from the system's Debian entries; the system's apt
+# configuration and lists are left alone. A prefix already built by the same
+# script for the same target is kept, so a CI run builds each one once.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="${JOBS:-$(nproc)}"
+start=$SECONDS
+
+usage() {
+  echo "usage: $0 armhf|arm64|android-armeabi-v7a|android-arm64-v8a|host [PREFIX]" >&2
+  exit 2
+}
+[ $# -ge 1 ] && [ $# -le 2 ] || usage
+target="$1"
+prefix="${2:-$root/build/icu-static/$target}"
+mkdir -p "$prefix"
+prefix="$(cd "$prefix" && pwd)"
+work="${ICU_WORK:-$root/build/icu-work}"
+mkdir -p "$work"
+work="$(cd "$work" && pwd)"
+
+# The data items that the library's behaviour needs (the whole test suite
+# passes with exactly these; every other item of ICU's data is dropped):
+# the character names behind \N{...} in patterns. The properties, case
+# folding and the normalization that patterns use are compiled into the
+# common library itself.
+keep_items=(
+  unames.icu
+)
+
+case "$target" in
+  armhf)
+    host_triple=arm-linux-gnueabihf
+    cc=arm-linux-gnueabihf-gcc cxx=arm-linux-gnueabihf-g++
+    ar=arm-linux-gnueabihf-ar ranlib=arm-linux-gnueabihf-ranlib
+    ;;
+  arm64)
+    host_triple=aarch64-linux-gnu
+    cc=aarch64-linux-gnu-gcc cxx=aarch64-linux-gnu-g++
+    ar=aarch64-linux-gnu-ar ranlib=aarch64-linux-gnu-ranlib
+    ;;
+  android-armeabi-v7a | android-arm64-v8a)
+    if [ -z "${ANDROID_NDK_ROOT:-}" ]; then
+      echo "$0: $target needs ANDROID_NDK_ROOT (the NDK's directory)" >&2
+      exit 2
+    fi
+    api="${ANDROID_API:-24}"
+    ndk_bin="$ANDROID_NDK_ROOT/toolchains/llvm/prebuilt/linux-x86_64/bin"
+    if [ "$target" = android-armeabi-v7a ]; then
+      host_triple=arm-linux-androideabi clang_triple="armv7a-linux-androideabi$api"
+    else
+      host_triple=aarch64-linux-android clang_triple="aarch64-linux-android$api"
+    fi
+    cc="$ndk_bin/$clang_triple-clang" cxx="$ndk_bin/$clang_triple-clang++"
+    ar="$ndk_bin/llvm-ar" ranlib="$ndk_bin/llvm-ranlib"
+    ;;
+  host)
+    host_triple="" cc=gcc cxx=g++ ar=ar ranlib=ranlib
+    ;;
+  *) usage ;;
+esac
+if ! command -v "$cxx" >/dev/null; then
+  case "$target" in
+    armhf | arm64)
+      echo "$0: no $cxx; on Debian: apt-get install crossbuild-essential-$target" >&2 ;;
+    *) echo "$0: no $cxx" >&2 ;;
+  esac
+  exit 1
+fi
+
+if [ "${ICU_DATA_ITEMS:-}" = full ]; then
+  keep_items=(full)
+fi
+# The prefix is kept while this script, the target and the data items are
+# what built it.
+stamp_text="$(sha256sum "${BASH_SOURCE[0]}" | cut -d' ' -f1) $target ${keep_items[*]}"
+if [ -f "$prefix/.velto-icu-stamp" ] && [ "$(cat "$prefix/.velto-icu-stamp")" = "$stamp_text" ]; then
+  echo "ICU for $target in $prefix is up to date"
+  exit 0
+fi
+
+# ---- The source -------------------------------------------------------------------
+
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO=sudo
+else
+  SUDO=
+fi
+
+# deb-src lines for the system's own Debian entries, from one-line .list
+# files and deb822 .sources files alike.
+derive_source_lines() {
+  local file
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    sed -n 's/^[[:space:]]*deb[[:space:]]\+/deb-src /p' "$file"
+  done
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    awk 'BEGIN { RS = ""; FS = "\n" }
+      {
+        types = ""; uris = ""; suites = ""; components = ""; signed = ""
+        for (i = 1; i <= NF; i++) {
+          line = $i
+          if (line ~ /^#/) continue
+          if (line ~ /^Types:/) { sub(/^Types:[ \t]*/, "", line); types = line }
+          else if (line ~ /^URIs:/) { sub(/^URIs:[ \t]*/, "", line); uris = line }
+          else if (line ~ /^Suites:/) { sub(/^Suites:[ \t]*/, "", line); suites = line }
+          else if (line ~ /^Components:/) { sub(/^Components:[ \t]*/, "", line); components = line }
+          else if (line ~ /^Signed-By:/) { sub(/^Signed-By:[ \t]*/, "", line); signed = line }
+          else if (line ~ /^Enabled:[ \t]*[Nn]o/) { types = "" }
+        }
+        if (types !~ /(^| )deb( |$)/) next
+        option = signed ~ /^\// ? "[signed-by=" signed "] " : ""
+        n = split(uris, uri, " "); m = split(suites, suite, " ")
+        for (a = 1; a <= n; a++)
+          for (b = 1; b <= m; b++)
+            print "deb-src " option uri[a] " " suite[b] " " components
+      }' "$file"
+  done
+}
+
+fetch_source() {
+  if ! command -v dpkg-source >/dev/null; then
+    echo "installing dpkg-dev (dpkg-source unpacks the source package)"
+    $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends dpkg-dev
+  fi
+  local apt_dir="$work/apt"
+  rm -rf "$apt_dir" "$work/src"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts" "$work/src"
+  derive_source_lines >"$apt_dir/sources.list"
+  if ! grep -q '^deb-src ' "$apt_dir/sources.list"; then
+    echo "$0: no Debian entry in /etc/apt/sources.list*, so no ICU source to fetch" >&2
+    exit 1
+  fi
+  # Everything apt writes goes to the scratch directory; as root apt would
+  # hand the downloads to its sandbox user, who cannot write there.
+  local apt_options=(
+    -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+    -o "Dir::Etc::SourceParts=$apt_dir/parts"
+    -o "Dir::State::Lists=$apt_dir/lists"
+    -o "Dir::Cache=$apt_dir/cache"
+    -o "APT::Sandbox::User=$(id -un)"
+  )
+  apt-get "${apt_options[@]}" update -q
+  (cd "$work/src" && apt-get "${apt_options[@]}" source -q icu)
+}
+
+source_dir="$(find "$work/src" -mindepth 2 -maxdepth 2 -name source -path '*/icu-*' 2>/dev/null | head -n 1)"
+if [ -z "$source_dir" ] || [ ! -x "$source_dir/configure" ]; then
+  fetch_source
+  source_dir="$(find "$work/src" -mindepth 2 -maxdepth 2 -name source -path '*/icu-*' | head -n 1)"
+fi
+icu_major="$(sed -n 's/^#define U_ICU_VERSION_MAJOR_NUM \([0-9]*\).*/\1/p' "$source_dir/common/unicode/uvernum.h")"
+data_name="icudt${icu_major}l"
+echo "ICU $icu_major source: $source_dir"
+
+# Only the libraries: no tools, tests, samples or extra libraries.
+configure_options=(--enable-static --disable-shared --disable-tests --disable-samples
+                   --disable-extras --disable-icuio --disable-layoutex --disable-icu-config)
+
+# ---- Host tools ---------------------------------------------------------------------
+# A cross build of ICU needs an ICU built for this machine first; its icupkg
+# cuts the data and its genccode turns the data into an object.
+host_build="$work/host"
+if [ ! -f "$host_build/.built" ]; then
+  rm -rf "$host_build"
+  mkdir -p "$host_build/lib" "$host_build/bin"
+  (cd "$host_build" && CC=gcc CXX=g++ CFLAGS=-O2 CXXFLAGS=-O2 \
+     "$source_dir/configure" "${configure_options[@]}" --with-data-packaging=archive >configure.log)
+  for dir in stubdata common i18n tools/toolutil tools/icupkg tools/genccode; do
+    make -C "$host_build/$dir" -j "$jobs" >/dev/null
+  done
+  touch "$host_build/.built"
+fi
+
+# ---- The target's libraries ---------------------------------------------------------
+
+flags="-O2 -fPIC -ffunction-sections -fdata-sections"
+build="$work/build-$target"
+rm -rf "$build" "$prefix"
+mkdir -p "$build/lib" "$build/bin" "$prefix/lib"
+cross_options=()
+if [ -n "$host_triple" ]; then
+  cross_options=(--host="$host_triple" --with-cross-build="$host_build")
+fi
+(cd "$build" && CC="$cc" CXX="$cxx" AR="$ar" RANLIB="$ranlib" CFLAGS="$flags" CXXFLAGS="$flags" \
+   "$source_dir/configure" "${configure_options[@]}" "${cross_options[@]}" \
+   --prefix="$prefix" --with-data-packaging=static >configure.log)
+for dir in common i18n; do
+  make -C "$build/$dir" -j "$jobs" >/dev/null
+  make -C "$build/$dir" install >/dev/null
+done
+
+# ---- The data library ---------------------------------------------------------------
+# ICU's common library links the data through one symbol, icudtNN_dat; the
+# cut package becomes that symbol with genccode and the target's assembler.
+data_dir="$build/data-cut"
+mkdir -p "$data_dir/out"
+export LD_LIBRARY_PATH="$host_build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+icupkg="$host_build/bin/icupkg"
+full_data="$source_dir/data/in/$data_name.dat"
+if [ "${keep_items[*]}" = full ]; then
+  cp "$full_data" "$data_dir/$data_name.dat"
+else
+  "$icupkg" -l "$full_data" | sort >"$data_dir/all.txt"
+  printf '%s\n' "${keep_items[@]}" | sort >"$data_dir/keep.txt"
+  missing="$(comm -13 "$data_dir/all.txt" "$data_dir/keep.txt")"
+  if [ -n "$missing" ]; then
+    echo "$0: not in ICU's data: $missing" >&2
+    exit 1
+  fi
+  comm -23 "$data_dir/all.txt" "$data_dir/keep.txt" >"$data_dir/remove.txt"
+  "$icupkg" --ignore-deps -r "$data_dir/remove.txt" "$full_data" "$data_dir/$data_name.dat"
+fi
+"$host_build/bin/genccode" --assembly gcc --entrypoint "icudt${icu_major}" \
+  --destdir "$data_dir/out" "$data_dir/$data_name.dat" >/dev/null
+"$cc" $flags -c "$data_dir/out/${data_name}_dat.S" -o "$data_dir/out/${data_name}_dat.o"
+rm -f "$prefix/lib/libicudata.a"
+"$ar" rc "$prefix/lib/libicudata.a" "$data_dir/out/${data_name}_dat.o"
+"$ranlib" "$prefix/lib/libicudata.a"
+"$icupkg" -l "$data_dir/$data_name.dat" >"$prefix/lib/icu-data-items.txt"
+
+echo "$stamp_text" >"$prefix/.velto-icu-stamp"
+echo "ICU $icu_major for $target: installed into $prefix in $((SECONDS - start)) s"
