@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <locale>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,8 @@
 
 #include "../platform/string16.h"
 #include "Export.h"
+// VELTO_COMMON_HAS_REGEX: whether the pattern members below exist.
+#include <velto/common/Version.h>
 
 namespace velto {
 
@@ -351,12 +354,29 @@ class VELTO_EXPORT vString {
   // The number at the front of the text as the extraction left it (above).
   double toDouble() const;
 
+  // The same conversions with `locale` in the stream instead of the global
+  // locale. Data formats (JSON, CSV, configuration files) want
+  // std::locale::classic(), the "C" forms: '.' for the decimal point and no
+  // digit grouping, whatever locale the host program installed.
+  //
+  //   vString::fromDouble(2.5, std::locale::classic());       // "2.5"
+  //   vString("0.25").toDouble(std::locale::classic());       // 0.25
+  static vString fromInt(int value, const std::locale& locale);
+  static vString fromLong(long value, const std::locale& locale);
+  static vString fromFloat(float value, const std::locale& locale);
+  static vString fromDouble(double value, const std::locale& locale);
+  int toInt(const std::locale& locale) const;
+  long toLong(const std::locale& locale) const;
+  float toFloat(const std::locale& locale) const;
+  double toDouble(const std::locale& locale) const;
+
   // ---- Code point iteration ----------------------------------------------------
 
   // An iterator over a copy of the text, before its first unit. Include
   // "StringIterator.h" to use it.
   vStringIterator iterator() const;
 
+#if VELTO_COMMON_HAS_REGEX
   // ---- Pattern matching ----------------------------------------------------------
   //
   // Each call compiles `pattern` anew (a trailing "/i" asks for matching
@@ -400,6 +420,7 @@ class VELTO_EXPORT vString {
   // is not used); this string is not read.
   bool matchesCompletely(const char* text, uint32_t textLength, const char* pattern,
                          bool caseSensitive) const;
+#endif  // VELTO_COMMON_HAS_REGEX
 
  private:
   explicit vString(platform::string16&& units) noexcept : units_(std::move(units)) {}

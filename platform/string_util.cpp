@@ -1,7 +1,6 @@
 #include "string_util.h"
 
-#include <unicode/uchar.h>
-
+#include "../common/internal/WhiteSpace.h"
 #include "../common/kernels/Kernels.h"
 
 namespace velto {
@@ -11,7 +10,7 @@ namespace {
 
 bool IsWhitespaceUnit(char16 unit) {
   // Every White_Space code point lies in the BMP, so units suffice.
-  return u_isUWhiteSpace(unit) != 0;
+  return internal::IsWhiteSpace(unit);
 }
 
 // Ignoring case folds 'A'-'Z' only, through the kernels.

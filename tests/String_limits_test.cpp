@@ -341,6 +341,7 @@ TEST(LogQuote, AMillionLoneSurrogatesWriteAMillionShortLines) {
   EXPECT_EQ(counter.longest, counter.first.size() + 5);  // Index:999999
 }
 
+#if VELTO_COMMON_HAS_REGEX
 TEST(LogQuote, AnInvalidPatternIsQuotedUpToTheCut) {
   LogCapture log;
   const std::string pattern = "(" + std::string(2000, 'a');
@@ -350,6 +351,7 @@ TEST(LogQuote, AnInvalidPatternIsQuotedUpToTheCut) {
             "Invalid pattern passed for creating regex:'(" + std::string(255, 'a') +
                 "... (2001 units)' \tError Code:U_REGEX_MISMATCHED_PAREN");
 }
+#endif
 
 }  // namespace
 }  // namespace velto
