@@ -15,7 +15,9 @@
 #   ICU_WORK=dir  scratch space for the source and the builds
 #                 (default build/icu-work); the source and the host tools are
 #                 made once there and shared by every target
-#   ICU_DATA_ITEMS=full  keeps every data item (a stock data library)
+#   ICU_DATA_ITEMS=full  keeps every data item (a stock data library);
+#   ICU_DATA_ITEMS="item ..."  keeps these instead (icupkg -l lists them;
+#                 "none" keeps nothing), for an app that needs more of ICU
 #   JOBS=N  caps the parallel compile jobs
 #
 # The source comes through apt with a sources list of this script's own,
@@ -40,14 +42,25 @@ work="${ICU_WORK:-$root/build/icu-work}"
 mkdir -p "$work"
 work="$(cd "$work" && pwd)"
 
-# The data items that the library's behaviour needs (the whole test suite
-# passes with exactly these; every other item of ICU's data is dropped):
-# the character names behind \N{...} in patterns. The properties, case
-# folding and the normalization that patterns use are compiled into the
-# common library itself.
+# The data items that the library's behaviour needs; every other item of
+# ICU's data (locales, collation, conversion tables, dictionaries ...) is
+# dropped. The whole test suite passes with exactly these, and fails without
+# any one of them (tests/RegexData_test.cpp names each one's feature):
+# properties, case folding and canonical normalization are built into the
+# common library, but these pattern features read data:
 keep_items=(
-  unames.icu
+  unames.icu        # \N{NAME} and \p{Name=...}: character names
+  uemoji.icu        # \p{Emoji}, \p{Extended_Pictographic}, ...
+  ulayout.icu       # \p{InPC=...}, \p{InSC=...}, \p{vo=...}
+  nfkc.nrm          # \p{NFKC_QC=...}
+  nfkc_cf.nrm       # \p{Changes_When_NFKC_Casefolded}
+  brkitr/root.res   # the break rules' index, for the two below
+  brkitr/char.brk   # \X, a grapheme cluster
+  brkitr/word.brk   # (?w), Unicode word boundaries for \b
 )
+# Left out: the word dictionaries (brkitr/*dict.dict, 3.0 MB), so with (?w)
+# a run of Chinese, Japanese, Thai, Lao, Khmer or Burmese letters is one
+# word. ICU_DATA_ITEMS adds them back when an app needs that.
 
 case "$target" in
   armhf)
@@ -89,8 +102,11 @@ if ! command -v "$cxx" >/dev/null; then
   exit 1
 fi
 
-if [ "${ICU_DATA_ITEMS:-}" = full ]; then
-  keep_items=(full)
+if [ -n "${ICU_DATA_ITEMS:-}" ]; then
+  read -r -a keep_items <<<"$ICU_DATA_ITEMS"
+  if [ "${keep_items[*]}" = none ]; then
+    keep_items=()
+  fi
 fi
 # The prefix is kept while this script, the target and the data items are
 # what built it.
@@ -99,6 +115,17 @@ if [ -f "$prefix/.velto-icu-stamp" ] && [ "$(cat "$prefix/.velto-icu-stamp")" = 
   echo "ICU for $target in $prefix is up to date"
   exit 0
 fi
+
+# Runs a build step with its output in a log, shown only when it fails (ICU's
+# own sources warn a lot).
+quiet() {
+  local log="$work/step.log"
+  if ! "$@" >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "$0: failed: $*" >&2
+    exit 1
+  fi
+}
 
 # ---- The source -------------------------------------------------------------------
 
@@ -167,10 +194,14 @@ fetch_source() {
   (cd "$work/src" && apt-get "${apt_options[@]}" source -q icu)
 }
 
-source_dir="$(find "$work/src" -mindepth 2 -maxdepth 2 -name source -path '*/icu-*' 2>/dev/null | head -n 1)"
+find_source() {
+  [ -d "$work/src" ] || return 0
+  find "$work/src" -mindepth 2 -maxdepth 2 -name source -path '*/icu-*' | head -n 1
+}
+source_dir="$(find_source)"
 if [ -z "$source_dir" ] || [ ! -x "$source_dir/configure" ]; then
   fetch_source
-  source_dir="$(find "$work/src" -mindepth 2 -maxdepth 2 -name source -path '*/icu-*' | head -n 1)"
+  source_dir="$(find_source)"
 fi
 icu_major="$(sed -n 's/^#define U_ICU_VERSION_MAJOR_NUM \([0-9]*\).*/\1/p' "$source_dir/common/unicode/uvernum.h")"
 data_name="icudt${icu_major}l"
@@ -189,8 +220,10 @@ if [ ! -f "$host_build/.built" ]; then
   mkdir -p "$host_build/lib" "$host_build/bin"
   (cd "$host_build" && CC=gcc CXX=g++ CFLAGS=-O2 CXXFLAGS=-O2 \
      "$source_dir/configure" "${configure_options[@]}" --with-data-packaging=archive >configure.log)
+  # What the cross configure reads from a host build, then the two tools.
+  quiet make -C "$host_build" config/icucross.mk config/icucross.inc
   for dir in stubdata common i18n tools/toolutil tools/icupkg tools/genccode; do
-    make -C "$host_build/$dir" -j "$jobs" >/dev/null
+    quiet make -C "$host_build/$dir" -j "$jobs"
   done
   touch "$host_build/.built"
 fi
@@ -209,8 +242,8 @@ fi
    "$source_dir/configure" "${configure_options[@]}" "${cross_options[@]}" \
    --prefix="$prefix" --with-data-packaging=static >configure.log)
 for dir in common i18n; do
-  make -C "$build/$dir" -j "$jobs" >/dev/null
-  make -C "$build/$dir" install >/dev/null
+  quiet make -C "$build/$dir" -j "$jobs"
+  quiet make -C "$build/$dir" install
 done
 
 # ---- The data library ---------------------------------------------------------------
@@ -225,7 +258,7 @@ if [ "${keep_items[*]}" = full ]; then
   cp "$full_data" "$data_dir/$data_name.dat"
 else
   "$icupkg" -l "$full_data" | sort >"$data_dir/all.txt"
-  printf '%s\n' "${keep_items[@]}" | sort >"$data_dir/keep.txt"
+  printf '%s\n' "${keep_items[@]}" | sed '/^$/d' | sort >"$data_dir/keep.txt"
   missing="$(comm -13 "$data_dir/all.txt" "$data_dir/keep.txt")"
   if [ -n "$missing" ]; then
     echo "$0: not in ICU's data: $missing" >&2
