@@ -129,12 +129,6 @@ quiet() {
 
 # ---- The source -------------------------------------------------------------------
 
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO=sudo
-else
-  SUDO=
-fi
-
 # deb-src lines for the system's own Debian entries, from one-line .list
 # files and deb822 .sources files alike.
 derive_source_lines() {
@@ -171,7 +165,7 @@ derive_source_lines() {
 fetch_source() {
   if ! command -v dpkg-source >/dev/null; then
     echo "installing dpkg-dev (dpkg-source unpacks the source package)"
-    $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends dpkg-dev
+    "$root/scripts/apt-get-waiting.sh" install -y -q --no-install-recommends dpkg-dev
   fi
   local apt_dir="$work/apt"
   rm -rf "$apt_dir" "$work/src"
@@ -265,7 +259,8 @@ else
     exit 1
   fi
   comm -23 "$data_dir/all.txt" "$data_dir/keep.txt" >"$data_dir/remove.txt"
-  "$icupkg" --ignore-deps -r "$data_dir/remove.txt" "$full_data" "$data_dir/$data_name.dat"
+  # The break rules' index names the dropped dictionaries: icupkg warns.
+  quiet "$icupkg" --ignore-deps -r "$data_dir/remove.txt" "$full_data" "$data_dir/$data_name.dat"
 fi
 "$host_build/bin/genccode" --assembly gcc --entrypoint "icudt${icu_major}" \
   --destdir "$data_dir/out" "$data_dir/$data_name.dat" >/dev/null
@@ -273,7 +268,7 @@ fi
 rm -f "$prefix/lib/libicudata.a"
 "$ar" rc "$prefix/lib/libicudata.a" "$data_dir/out/${data_name}_dat.o"
 "$ranlib" "$prefix/lib/libicudata.a"
-"$icupkg" -l "$data_dir/$data_name.dat" >"$prefix/lib/icu-data-items.txt"
+"$icupkg" --ignore-deps -l "$data_dir/$data_name.dat" >"$prefix/lib/icu-data-items.txt"
 
 echo "$stamp_text" >"$prefix/.velto-icu-stamp"
 echo "ICU $icu_major for $target: installed into $prefix in $((SECONDS - start)) s"

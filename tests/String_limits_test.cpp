@@ -17,8 +17,10 @@
 #include "LogCapture.h"
 #include "TestUtil.h"
 #include "common/internal/LogQuote.h"
-#include "common/RegularExpression.h"
 #include "common/String.h"
+#if VELTO_COMMON_HAS_REGEX
+#include "common/RegularExpression.h"
+#endif
 #include "common/StringIterator.h"
 #include "common/UTFConversionUtil.h"
 #include "common/internal/ValueLimit.h"
