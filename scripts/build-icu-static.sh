@@ -108,18 +108,10 @@ if [ -n "${ICU_DATA_ITEMS:-}" ]; then
     keep_items=()
   fi
 fi
-# The prefix is kept while this script, the target and the data items are
-# what built it.
-stamp_text="$(sha256sum "${BASH_SOURCE[0]}" | cut -d' ' -f1) $target ${keep_items[*]}"
-if [ -f "$prefix/.velto-icu-stamp" ] && [ "$(cat "$prefix/.velto-icu-stamp")" = "$stamp_text" ]; then
-  echo "ICU for $target in $prefix is up to date"
-  exit 0
-fi
-
 # Runs a build step with its output in a log, shown only when it fails (ICU's
 # own sources warn a lot).
 quiet() {
-  local log="$work/step.log"
+  local log="$work/step-$target.log"
   if ! "$@" >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "$0: failed: $*" >&2
@@ -204,6 +196,18 @@ echo "ICU $icu_major source: $source_dir"
 # Only the libraries: no tools, tests, samples or extra libraries.
 configure_options=(--enable-static --disable-shared --disable-tests --disable-samples
                    --disable-extras --disable-icuio --disable-layoutex --disable-icu-config)
+flags="-O2 -fPIC -ffunction-sections -fdata-sections"
+
+# The prefix is kept while everything that went into it is the same: the
+# source package's version, the compiler, the options and the data items.
+stamp_text="$(sed -n 's/^Version: //p' "$(dirname "$(dirname "$source_dir")")"/*.dsc | head -n 1)
+$target $("$cxx" --version | head -n 1)
+$flags ${configure_options[*]}
+${keep_items[*]}"
+if [ -f "$prefix/.velto-icu-stamp" ] && [ "$(cat "$prefix/.velto-icu-stamp")" = "$stamp_text" ]; then
+  echo "ICU for $target in $prefix is up to date"
+  exit 0
+fi
 
 # ---- Host tools ---------------------------------------------------------------------
 # A cross build of ICU needs an ICU built for this machine first; its icupkg
@@ -224,7 +228,6 @@ fi
 
 # ---- The target's libraries ---------------------------------------------------------
 
-flags="-O2 -fPIC -ffunction-sections -fdata-sections"
 build="$work/build-$target"
 rm -rf "$build" "$prefix"
 mkdir -p "$build/lib" "$build/bin" "$prefix/lib"
