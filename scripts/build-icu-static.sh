@@ -210,21 +210,33 @@ if [ -f "$prefix/.velto-icu-stamp" ] && [ "$(cat "$prefix/.velto-icu-stamp")" = 
 fi
 
 # ---- Host tools ---------------------------------------------------------------------
-# A cross build of ICU needs an ICU built for this machine first; its icupkg
-# cuts the data and its genccode turns the data into an object.
+# A cross build of ICU needs an ICU configured for this machine first, and
+# two of its tools: icupkg cuts the data, genccode turns it into an object.
+# Debian's icu-devtools (which libicu-dev brings) has both; when it comes
+# from this very source version they are used, otherwise they are built.
+source_version="$(sed -n 's/^Version: //p' "$(dirname "$(dirname "$source_dir")")"/*.dsc | head -n 1)"
 host_build="$work/host"
-if [ ! -f "$host_build/.built" ]; then
+tools_version="$(dpkg-query -W -f='${Version}' icu-devtools 2>/dev/null || true)"
+if [ "$tools_version" = "$source_version" ] && [ -x /usr/sbin/icupkg ] && [ -x /usr/sbin/genccode ]; then
+  icupkg=/usr/sbin/icupkg genccode=/usr/sbin/genccode tools_to_build=()
+else
+  icupkg="$host_build/bin/icupkg" genccode="$host_build/bin/genccode"
+  tools_to_build=(stubdata common i18n tools/toolutil tools/icupkg tools/genccode)
+fi
+host_stamp="${tools_to_build[*]:-Debian icu-devtools}"
+if [ ! -f "$host_build/.built" ] || [ "$(cat "$host_build/.built")" != "$host_stamp" ]; then
   rm -rf "$host_build"
   mkdir -p "$host_build/lib" "$host_build/bin"
   (cd "$host_build" && CC=gcc CXX=g++ CFLAGS=-O2 CXXFLAGS=-O2 \
      "$source_dir/configure" "${configure_options[@]}" --with-data-packaging=archive >configure.log)
-  # What the cross configure reads from a host build, then the two tools.
+  # What the cross configure reads from a host build.
   quiet make -C "$host_build" config/icucross.mk config/icucross.inc
-  for dir in stubdata common i18n tools/toolutil tools/icupkg tools/genccode; do
+  for dir in "${tools_to_build[@]}"; do
     quiet make -C "$host_build/$dir" -j "$jobs"
   done
-  touch "$host_build/.built"
+  echo "$host_stamp" >"$host_build/.built"
 fi
+echo "ICU tools: $icupkg, $genccode"
 
 # ---- The target's libraries ---------------------------------------------------------
 
@@ -249,7 +261,6 @@ done
 data_dir="$build/data-cut"
 mkdir -p "$data_dir/out"
 export LD_LIBRARY_PATH="$host_build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-icupkg="$host_build/bin/icupkg"
 full_data="$source_dir/data/in/$data_name.dat"
 if [ "${keep_items[*]}" = full ]; then
   cp "$full_data" "$data_dir/$data_name.dat"
@@ -265,7 +276,7 @@ else
   # The break rules' index names the dropped dictionaries: icupkg warns.
   quiet "$icupkg" --ignore-deps -r "$data_dir/remove.txt" "$full_data" "$data_dir/$data_name.dat"
 fi
-"$host_build/bin/genccode" --assembly gcc --entrypoint "icudt${icu_major}" \
+"$genccode" --assembly gcc --entrypoint "icudt${icu_major}" \
   --destdir "$data_dir/out" "$data_dir/$data_name.dat" >/dev/null
 "$cc" $flags -c "$data_dir/out/${data_name}_dat.S" -o "$data_dir/out/${data_name}_dat.o"
 rm -f "$prefix/lib/libicudata.a"
