@@ -105,6 +105,7 @@ void PrintSearchSplitHash(const velto::vString& text) {
   std::printf("\nhash code:   %" PRIu32 "\n", text.hashCode());
 }
 
+#if VELTO_COMMON_HAS_REGEX
 // The code points of `text`, an unpaired surrogate read as U+FFFD, ended by 0.
 std::vector<unsigned int> CodePointsOf(const velto::vString& text) {
   std::vector<unsigned int> utf32;
@@ -118,7 +119,6 @@ std::vector<unsigned int> CodePointsOf(const velto::vString& text) {
   return utf32;
 }
 
-#if VELTO_COMMON_HAS_REGEX
 // One match, reported in bytes, UTF-16 code units and code points of the text.
 void PrintRegexMatch(const velto::vString& text) {
   // Han letters, then the next two words, the second starting with w or W.
