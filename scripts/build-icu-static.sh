@@ -18,6 +18,8 @@
 #   ICU_DATA_ITEMS=full  keeps every data item (a stock data library);
 #   ICU_DATA_ITEMS="item ..."  keeps these instead (icupkg -l lists them;
 #                 "none" keeps nothing), for an app that needs more of ICU
+#   ICU_I18N=all  builds all of ICU's i18n library, not only the regular
+#                 expressions that libvelto_common uses
 #   JOBS=N  caps the parallel compile jobs
 #
 # The source comes through apt with a sources list of this script's own,
@@ -61,6 +63,10 @@ keep_items=(
 # Left out: the word dictionaries (brkitr/*dict.dict, 3.0 MB), so with (?w)
 # a run of Chinese, Japanese, Thai, Lao, Khmer or Burmese letters is one
 # word. ICU_DATA_ITEMS adds them back when an app needs that.
+
+# The objects of ICU's i18n library that the library links: the regular
+# expressions and i18n's clean-up hook.
+i18n_objects=(regexcmp.o regeximp.o regexst.o regextxt.o rematch.o repattrn.o uregex.o ucln_in.o)
 
 case "$target" in
   armhf)
@@ -203,6 +209,7 @@ flags="-O2 -fPIC -ffunction-sections -fdata-sections"
 stamp_text="$(sed -n 's/^Version: //p' "$(dirname "$(dirname "$source_dir")")"/*.dsc | head -n 1)
 $target $("$cxx" --version | head -n 1)
 $flags ${configure_options[*]}
+i18n: ${ICU_I18N:-${i18n_objects[*]}}
 ${keep_items[*]}"
 if [ -f "$prefix/.velto-icu-stamp" ] && [ "$(cat "$prefix/.velto-icu-stamp")" = "$stamp_text" ]; then
   echo "ICU for $target in $prefix is up to date"
@@ -250,10 +257,18 @@ fi
 (cd "$build" && CC="$cc" CXX="$cxx" AR="$ar" RANLIB="$ranlib" CFLAGS="$flags" CXXFLAGS="$flags" \
    "$source_dir/configure" "${configure_options[@]}" "${cross_options[@]}" \
    --prefix="$prefix" --with-data-packaging=static >configure.log)
-for dir in common i18n; do
-  quiet make -C "$build/$dir" -j "$jobs"
-  quiet make -C "$build/$dir" install
-done
+quiet make -C "$build/common" -j "$jobs"
+quiet make -C "$build/common" install
+# Of i18n the library uses the regular expressions alone: eight of its 241
+# objects, and the bulk of the build time saved. A link that fails on
+# another i18n function means that this list needs the object defining it;
+# ICU_I18N=all builds the whole library.
+if [ "${ICU_I18N:-}" = all ]; then
+  quiet make -C "$build/i18n" -j "$jobs"
+else
+  quiet make -C "$build/i18n" -j "$jobs" OBJECTS="${i18n_objects[*]}"
+fi
+quiet make -C "$build/i18n" install
 
 # ---- The data library ---------------------------------------------------------------
 # ICU's common library links the data through one symbol, icudtNN_dat; the
