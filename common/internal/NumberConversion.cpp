@@ -455,7 +455,13 @@ uint32_t DecimalDigits(unsigned long value) {
 bool GlobalLocaleIsClassic() noexcept { return LocaleIsClassic(std::locale()); }
 
 bool LocaleIsClassic(const std::locale& locale) noexcept {
-  return locale == std::locale::classic();
+  // Comparing unnamed locales builds their names, which may allocate; the
+  // stream path answers for a locale that cannot be compared.
+  try {
+    return locale == std::locale::classic();
+  } catch (...) {
+    return false;
+  }
 }
 
 vString StreamFormat(long value, const std::locale* locale) noexcept {
