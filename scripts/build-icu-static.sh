@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds a static ICU for a device from Debian's own ICU source package: the
-# common and i18n libraries (position-independent, so that they link into
-# libvelto_common.so) and a data library cut to the items the library needs,
-# installed into a prefix that -DICU_ROOT accepts.
+# common library and the regular-expression part of the i18n library
+# (position-independent, so that they link into libvelto_common.so) and a
+# data library cut to the items the library needs, installed into a prefix
+# that -DICU_ROOT accepts. No tools, tests or samples are built for the
+# device.
 #
 # Usage: scripts/build-icu-static.sh TARGET [PREFIX]
 #   TARGET  armhf | arm64                 Debian's cross compilers
