@@ -265,12 +265,13 @@ quiet make -C "$build/common" install
 # objects, and the bulk of the build time saved. A link that fails on
 # another i18n function means that this list needs the object defining it;
 # ICU_I18N=all builds the whole library.
-if [ "${ICU_I18N:-}" = all ]; then
-  quiet make -C "$build/i18n" -j "$jobs"
-else
-  quiet make -C "$build/i18n" -j "$jobs" OBJECTS="${i18n_objects[*]}"
+i18n_make=(make -C "$build/i18n")
+if [ "${ICU_I18N:-}" != all ]; then
+  # The install builds the library again unless it sees the same objects.
+  i18n_make+=(OBJECTS="${i18n_objects[*]}")
 fi
-quiet make -C "$build/i18n" install
+quiet "${i18n_make[@]}" -j "$jobs"
+quiet "${i18n_make[@]}" install
 
 # ---- The data library ---------------------------------------------------------------
 # ICU's common library links the data through one symbol, icudtNN_dat; the
