@@ -34,13 +34,21 @@ foreach(header IN LISTS VELTO_COMMON_PUBLIC_HEADERS)
   file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${header}" "${VELTO_INCLUDE_ROOT}/velto/${header}"
     SYMBOLIC COPY_ON_ERROR)
 endforeach()
+# Users see the declarations that the library was built with.
+if(VELTO_WITH_ICU)
+  set(VELTO_COMMON_HAS_REGEX 1)
+else()
+  set(VELTO_COMMON_HAS_REGEX 0)
+endif()
 configure_file("${PROJECT_SOURCE_DIR}/common/Version.h.in"
   "${VELTO_INCLUDE_ROOT}/velto/common/Version.h" @ONLY)
 
 target_include_directories(velto_common PUBLIC
   $<BUILD_INTERFACE:${VELTO_INCLUDE_ROOT}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-# The tests may include the prefixed headers too.
+# The library's own sources and the tests may include the prefixed headers
+# too (String.h takes VELTO_COMMON_HAS_REGEX from the generated Version.h).
+target_include_directories(velto_common_objects PUBLIC $<BUILD_INTERFACE:${VELTO_INCLUDE_ROOT}>)
 target_include_directories(velto_common_testing PUBLIC $<BUILD_INTERFACE:${VELTO_INCLUDE_ROOT}>)
 set_target_properties(velto_common PROPERTIES EXPORT_NAME common)
 
@@ -58,16 +66,25 @@ endif()
 
 set(VELTO_CMAKE_PACKAGE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/velto_common")
 
-# Users find ICU as the library did: from the system, unless the host project
-# supplied its own (VELTO_ICU_TARGETS), which users then need not look for.
-# The package file gets the one line that applies, not a condition.
-if(VELTO_ICU_TARGETS)
+# Users find ICU as the library did when the library links a shared ICU that
+# find_package found: the pkg-config file then requires it privately, which
+# pkg-config resolves even for a shared link, and the package finds it so that
+# a missing ICU fails at configure time. A static ICU is inside the library,
+# a host project's ICU targets are the host's, and an ICU-free build has
+# none. The package file gets the one line that applies, not a condition.
+if(VELTO_ICU_FOR_USERS)
+  set(VELTO_CONFIG_FIND_ICU "find_dependency(ICU COMPONENTS uc i18n)")
+  set(VELTO_PC_REQUIRES_PRIVATE "Requires.private: icu-uc icu-i18n")
+elseif(NOT VELTO_WITH_ICU)
+  set(VELTO_CONFIG_FIND_ICU "# Built without ICU (VELTO_WITH_ICU=OFF): no ICU to find.")
+  set(VELTO_PC_REQUIRES_PRIVATE "")
+elseif(VELTO_ICU_TARGETS)
   set(VELTO_CONFIG_FIND_ICU
     "# Built against ICU targets of the host project: no system ICU to find.")
   set(VELTO_PC_REQUIRES_PRIVATE "")
 else()
-  set(VELTO_CONFIG_FIND_ICU "find_dependency(ICU COMPONENTS uc i18n)")
-  set(VELTO_PC_REQUIRES_PRIVATE "Requires.private: icu-uc icu-i18n")
+  set(VELTO_CONFIG_FIND_ICU "# Built with a static ICU inside the library: no ICU to find.")
+  set(VELTO_PC_REQUIRES_PRIVATE "")
 endif()
 
 # Only the shared library is installed; the static archive is for the

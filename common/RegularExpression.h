@@ -17,6 +17,10 @@
 #include "Export.h"
 #include "String.h"
 
+#if !VELTO_COMMON_HAS_REGEX
+#error "this libvelto_common was built without ICU (VELTO_WITH_ICU=OFF): it has no vRegex"
+#endif
+
 // ICU's compiled expression; its own typedef names this same struct.
 struct URegularExpression;
 

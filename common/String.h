@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <locale>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,8 @@
 
 #include "String16.h"
 #include "Export.h"
+// VELTO_COMMON_HAS_REGEX: whether the pattern members below exist.
+#include <velto/common/Version.h>
 
 namespace velto {
 
@@ -329,29 +332,45 @@ class VELTO_EXPORT vString {
   // read as a float); one too small for the type gives the nearest value, a
   // denormal or a zero with the sign. A float is rounded from the decimal
   // text directly, not by way of double.
+  //
+  // Each member has a form that takes the stream's locale instead of the
+  // global one. Data formats (JSON, CSV, configuration files) want
+  // std::locale::classic(), the "C" forms, with '.' for the decimal point and
+  // no digit grouping whatever locale the host program installed:
+  //
+  //   vString::fromDouble(2.5, std::locale::classic());        // "2.5"
+  //   vString("0.25", vString::npos).toDouble(std::locale::classic());  // 0.25
 
   // The decimal digits of `value`, after '-' when it is negative; fromInt and
   // fromLong give the same text for the same value.
   static vString fromInt(int value);
+  static vString fromInt(int value, const std::locale& locale);
   // The decimal digits of `value`, as fromInt().
   static vString fromLong(long value);
+  static vString fromLong(long value, const std::locale& locale);
   // `value` is widened to double first, so fromFloat and fromDouble give the
   // same text for the same float.
   static vString fromFloat(float value);
+  static vString fromFloat(float value, const std::locale& locale);
   // `value` in the general form with six significant digits ("1e+06").
   static vString fromDouble(double value);
+  static vString fromDouble(double value, const std::locale& locale);
   // The integer at the front of the text; 0 when none can be read or it
   // does not fit in 32 bits. No fraction or exponent is read: "3.9" gives 3
   // and "1e3" gives 1.
   int toInt() const;
+  int toInt(const std::locale& locale) const;
   // The integer at the front of the text as the extraction left it: 0 when
   // none can be read, LONG_MAX or LONG_MIN when it is out of range (so
   // "2147483648" gives 2147483647 where long has 32 bits).
   long toLong() const;
+  long toLong(const std::locale& locale) const;
   // The number at the front of the text as the extraction left it (above).
   float toFloat() const;
+  float toFloat(const std::locale& locale) const;
   // The number at the front of the text as the extraction left it (above).
   double toDouble() const;
+  double toDouble(const std::locale& locale) const;
 
   // ---- Code point iteration ----------------------------------------------------
 
@@ -359,6 +378,7 @@ class VELTO_EXPORT vString {
   // "StringIterator.h" to use it.
   vStringIterator iterator() const;
 
+#if VELTO_COMMON_HAS_REGEX
   // ---- Pattern matching ----------------------------------------------------------
   //
   // Each call searches once with `pattern` compiled (a trailing "/i" asks for
@@ -406,6 +426,7 @@ class VELTO_EXPORT vString {
   // is not used); this string is not read.
   bool matchesCompletely(const char* text, uint32_t textLength, const char* pattern,
                          bool caseSensitive) const;
+#endif  // VELTO_COMMON_HAS_REGEX
 
  private:
   explicit vString(string16&& units) noexcept : units_(std::move(units)) {}

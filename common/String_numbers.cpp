@@ -1,7 +1,8 @@
 // vString: numbers to text and text to numbers as the standard string
-// streams give them with the process's global locale and their default
-// settings. While that locale is the classic one the answers come from a
-// path without streams that gives the same results, many times faster.
+// streams give them with their default settings and the process's global
+// locale, or a locale given. While that locale is the classic one the
+// answers come from a path without streams that gives the same results, many
+// times faster.
 #include "String.h"
 
 #include <cstdint>
@@ -29,15 +30,15 @@ void AssignText(const internal::NumberText& text, string16* units) noexcept {
 
 // Tells whether the extraction succeeded; `*value` as it left it.
 template <typename T>
-bool ParseNumber(const vString& text, T* value) {
-  if (internal::GlobalLocaleIsClassic()) {
+bool ParseNumber(const vString& text, T* value, const std::locale& locale) {
+  if (internal::LocaleIsClassic(locale)) {
     const internal::ParseOutcome outcome =
         internal::ClassicParse(text.data(), text.length(), value);
     if (outcome != internal::ParseOutcome::kUndecided) {
       return outcome == internal::ParseOutcome::kRead;
     }
   }
-  return internal::StreamParse(text, value);
+  return internal::StreamParse(text, value, &locale);
 }
 
 bool FitsInt32(long value) {
@@ -47,50 +48,58 @@ bool FitsInt32(long value) {
   return wide >= INT32_MIN && wide <= INT32_MAX;
 }
 
+template <typename T>
+T ToNumber(const vString& text, const std::locale& locale) {
+  T value = 0;
+  ParseNumber(text, &value, locale);
+  return value;
+}
+
 }  // namespace
 
-// The value is built in place and returned by name, so nothing is moved.
-vString vString::fromInt(int value) { return fromLong(value); }
+// The global forms are the explicit ones with the locale that a stream made
+// now would take.
+vString vString::fromInt(int value) { return fromLong(value, std::locale()); }
+vString vString::fromLong(long value) { return fromLong(value, std::locale()); }
+vString vString::fromFloat(float value) { return fromDouble(value, std::locale()); }
+vString vString::fromDouble(double value) { return fromDouble(value, std::locale()); }
 
-vString vString::fromLong(long value) {
-  if (!internal::GlobalLocaleIsClassic()) return internal::StreamFormat(value);
+vString vString::fromInt(int value, const std::locale& locale) { return fromLong(value, locale); }
+
+// The value is built in place and returned by name, so nothing is moved.
+vString vString::fromLong(long value, const std::locale& locale) {
+  if (!internal::LocaleIsClassic(locale)) return internal::StreamFormat(value, &locale);
   vString text;
   AssignText(internal::ClassicFormat(value), &text.units_);
   return text;
 }
 
 // Widening is exact, so a float and the same value as a double print alike.
-vString vString::fromFloat(float value) { return fromDouble(value); }
+vString vString::fromFloat(float value, const std::locale& locale) {
+  return fromDouble(value, locale);
+}
 
-vString vString::fromDouble(double value) {
-  if (!internal::GlobalLocaleIsClassic()) return internal::StreamFormat(value);
+vString vString::fromDouble(double value, const std::locale& locale) {
+  if (!internal::LocaleIsClassic(locale)) return internal::StreamFormat(value, &locale);
   vString text;
   AssignText(internal::ClassicFormat(value), &text.units_);
   return text;
 }
 
-int vString::toInt() const {
+int vString::toInt() const { return toInt(std::locale()); }
+long vString::toLong() const { return toLong(std::locale()); }
+float vString::toFloat() const { return toFloat(std::locale()); }
+double vString::toDouble() const { return toDouble(std::locale()); }
+
+int vString::toInt(const std::locale& locale) const {
   long value = 0;
-  if (!ParseNumber(*this, &value) || !FitsInt32(value)) return 0;
+  if (!ParseNumber(*this, &value, locale) || !FitsInt32(value)) return 0;
   return static_cast<int>(value);
 }
-
-long vString::toLong() const {
-  long value = 0;
-  ParseNumber(*this, &value);
-  return value;
-}
-
-float vString::toFloat() const {
-  float value = 0;
-  ParseNumber(*this, &value);
-  return value;
-}
-
-double vString::toDouble() const {
-  double value = 0;
-  ParseNumber(*this, &value);
-  return value;
+long vString::toLong(const std::locale& locale) const { return ToNumber<long>(*this, locale); }
+float vString::toFloat(const std::locale& locale) const { return ToNumber<float>(*this, locale); }
+double vString::toDouble(const std::locale& locale) const {
+  return ToNumber<double>(*this, locale);
 }
 
 }  // namespace velto

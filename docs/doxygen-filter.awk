@@ -9,6 +9,8 @@
 # - a comment directly above a declaration documents it, and also the
 #   overloads of the same name that follow it without a blank line or a
 #   comment between ("as above" overloads), which become one member group;
+#   a getter directly after its setter (setLimits, then limits) joins the
+#   setter's group the same way;
 # - any other comment (a section heading, a paragraph before a blank line, a
 #   comment above a preprocessor line or a closing brace) stays a comment.
 
@@ -32,6 +34,17 @@ function declared_name(line, name) {
   name = line
   sub(/\(.*/, "", name)
   sub(/.*[ \t*&]/, "", name)
+  return name
+}
+
+# The member a name stands for: a setter's name less its "set" ("setLimits"
+# and "limits" both give "limits").
+function member_of(name, first) {
+  if (name ~ /^set[A-Z]/) {
+    name = substr(name, 4)
+    first = substr(name, 1, 1)
+    name = tolower(first) substr(name, 2)
+  }
   return name
 }
 
@@ -91,7 +104,7 @@ is_comment($0) {
   if (is_blank($0) || is_structure($0) || opens_body($0)) {
     close_group()
   } else if (n_comments == 0 && in_group && !continues(previous_line) &&
-             declared_name($0) != group_name) {
+             member_of(declared_name($0)) != member_of(group_name)) {
     close_group()
   }
   flush_comments($0)

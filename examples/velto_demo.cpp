@@ -1,28 +1,60 @@
 // Shows what libvelto_common makes of a text: its units and code points,
 // unpaired surrogates, trimmed and case-mapped forms, a search, a split, the
-// hash, and a regular-expression match reported in all three encodings.
+// hash, and a regular-expression match reported in all three encodings
+// (left out when the library was built without ICU).
 //
 //   velto_demo [file.txt]     (without a file: a built-in multilingual sample)
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
-#include "common/RegularExpression.h"
 #include "common/String.h"
+#if VELTO_COMMON_HAS_REGEX
+#include "common/RegularExpression.h"
+#endif
 
 namespace {
 
 // ASCII, accented Latin, CJK and an emoji, with whitespace at both ends.
 const char kSample[] = "  Hello, Caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 World!  ";
 
-bool ReadFile(const char* path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+const char kUsage[] =
+    "usage: velto_demo [FILE]\n"
+    "Shows what libvelto_common makes of the UTF-8 text in FILE (without one,\n"
+    "a built-in sample): units, code points, trimming, case, search, split,\n"
+    "hash and a regular-expression match.\n";
+
+// Reads the whole file; on failure `*error` says why.
+bool ReadFile(const char* path, std::string* out, std::string* error) {
+  struct stat info {};
+  if (stat(path, &info) != 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    *error = "it is a directory";
+    return false;
+  }
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception& e) {
+    // A read error (a device, a vanished file) ends in an exception here.
+    *error = e.what();
+    return false;
+  }
   return true;
 }
 
@@ -73,6 +105,7 @@ void PrintSearchSplitHash(const velto::vString& text) {
   std::printf("\nhash code:   %" PRIu32 "\n", text.hashCode());
 }
 
+#if VELTO_COMMON_HAS_REGEX
 // The code points of `text`, an unpaired surrogate read as U+FFFD, ended by 0.
 std::vector<unsigned int> CodePointsOf(const velto::vString& text) {
   std::vector<unsigned int> utf32;
@@ -109,13 +142,39 @@ void PrintRegexMatch(const velto::vString& text) {
   regex->find(utf32.data(), static_cast<uint32_t>(utf32.size() - 1), &start, &length, 0);
   std::printf("  in code points:        start %" PRId32 ", length %" PRIu32 "\n", start, length);
 }
+#else
+void PrintRegexMatch(const velto::vString&) {
+  std::printf("regex:       none (libvelto_common was built without ICU)\n");
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* path = nullptr;
+  bool optionsEnd = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (!optionsEnd && (arg == "-h" || arg == "--help")) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (!optionsEnd && arg == "--") {
+      optionsEnd = true;
+    } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "velto_demo: unknown option %s\n%s", argv[i], kUsage);
+      return 2;
+    } else if (path != nullptr) {
+      std::fprintf(stderr, "velto_demo: one file at most\n%s", kUsage);
+      return 2;
+    } else {
+      path = argv[i];
+    }
+  }
   std::string input = kSample;
-  if (argc > 1 && !ReadFile(argv[1], &input)) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+  std::string error;
+  if (path != nullptr && !ReadFile(path, &input, &error)) {
+    std::fprintf(stderr, "velto_demo: cannot read %s: %s\n", path, error.c_str());
     return 1;
   }
   const velto::vString text(input.data(), static_cast<uint32_t>(input.size()));

@@ -59,5 +59,6 @@ for package in "${missing[@]}"; do
 done
 
 echo "installing: ${missing[*]}"
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+apt_get="$(dirname "${BASH_SOURCE[0]}")/apt-get-waiting.sh"
+"$apt_get" update -q
+"$apt_get" install -y -q --no-install-recommends "${missing[@]}"

@@ -3,9 +3,10 @@
 # Usage: scripts/install-deps.sh [extra-package ...]
 set -euo pipefail
 
-# The JDK is for the JNI bridge's tests, benchmark row and example only.
+# The JDK is for the JNI bridge's tests, benchmark row and example only;
+# python3 runs scripts/bench, doxygen checks the headers' documentation.
 packages=(cmake make g++ pkg-config libicu-dev libgtest-dev libbenchmark-dev
-          openjdk-17-jdk-headless "$@")
+          openjdk-17-jdk-headless python3 doxygen "$@")
 
 missing=()
 for package in "${packages[@]}"; do
@@ -18,12 +19,8 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO=sudo
-else
-  SUDO=
-fi
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+apt_get="$(dirname "${BASH_SOURCE[0]}")/apt-get-waiting.sh"
+"$apt_get" update -q
+"$apt_get" install -y -q --no-install-recommends "${missing[@]}"

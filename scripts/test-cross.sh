@@ -3,19 +3,23 @@
 # runs the whole test suite and the demo under qemu-user; checks that every
 # program is built for that machine. Installs what is missing first; fails
 # when any test fails.
-# Usage: scripts/test-cross.sh armhf|arm64 [--liblog]
+# Usage: scripts/test-cross.sh armhf|arm64 [--liblog|--static-icu]
 #   armhf: 32-bit ARMv7, where long, pointers and size_t have 32 bits
 #   arm64: 64-bit ARM (AArch64), where they have 64 bits
 #   --liblog: log through the real Android log library for that machine
 #             (VELTO_ANDROID_LIBLOG), which the log tests then read back
+#   --static-icu: link the static, cut ICU that scripts/build-icu-static.sh
+#             builds (once) into build/icu-static/ARCH, as an app without the
+#             system's ICU does; the library must then need no ICU library
 #   JOBS=N caps the parallel compile and test jobs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${JOBS:-$(nproc)}"
 start=$SECONDS
 
-if [ $# -lt 1 ] || [ $# -gt 2 ] || { [ $# -eq 2 ] && [ "$2" != --liblog ]; }; then
-  echo "usage: $0 armhf|arm64 [--liblog]" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ] ||
+   { [ $# -eq 2 ] && [ "$2" != --liblog ] && [ "$2" != --static-icu ]; }; then
+  echo "usage: $0 armhf|arm64 [--liblog|--static-icu]" >&2
   exit 2
 fi
 arch="$1"
@@ -30,13 +34,20 @@ case "$arch" in
 esac
 preset="$arch"
 extra_packages=()
-if [ $# -eq 2 ]; then
+static_icu=false
+if [ "${2:-}" = --liblog ]; then
   preset="$arch-liblog"
   extra_packages=(android-liblog-dev)
+elif [ "${2:-}" = --static-icu ]; then
+  preset="$arch-static-icu"
+  static_icu=true
 fi
 build="$root/build/$preset"
 
 "$root/scripts/install-deps-cross.sh" "$arch" "${extra_packages[@]}"
+if $static_icu; then
+  JOBS="$jobs" "$root/scripts/build-icu-static.sh" "$arch" "$root/build/icu-static/$arch"
+fi
 
 # Presets are read from the current directory.
 cd "$root"
@@ -56,6 +67,12 @@ done
 if [ ${#extra_packages[@]} -gt 0 ] &&
    ! "$triple-readelf" -d "$build/common/libvelto_common.so" | grep -q 'NEEDED.*\[liblog\.so'; then
   echo "$build/common/libvelto_common.so does not link liblog" >&2
+  exit 1
+fi
+
+# The ICU inside the library, not the system's beside it.
+if $static_icu && "$triple-readelf" -d "$build/common/libvelto_common.so" | grep 'NEEDED.*libicu'; then
+  echo "$build/common/libvelto_common.so needs a shared ICU" >&2
   exit 1
 fi
 

@@ -46,6 +46,11 @@ printf '%s\n' "$commands"
 rm -rf "$source_copy" "$prefix"
 mkdir -p "$source_copy"
 tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$source_copy" -xf -
+# The README runs the install with sudo, as /opt needs; the scratch prefix
+# is this user's own, and CI may have no sudo at all.
+grep -q "^sudo cmake --install .*$readme_prefix" <<<"$commands" ||
+  fail "the README no longer shows sudo for installing into $readme_prefix"
+commands="$(sed 's/^sudo //' <<<"$commands")"
 # The user's shell may have no PKG_CONFIG_PATH: the commands must set it.
 (cd "$source_copy" && env -u PKG_CONFIG_PATH CMAKE_BUILD_PARALLEL_LEVEL="$jobs" \
   bash -euo pipefail -x -c "${commands//$readme_prefix/$prefix}") ||
@@ -63,6 +68,7 @@ step "installed headers: the public ones, under velto/, and nothing else"
 expected_headers="velto/common/Export.h
 velto/common/Jni.h
 velto/common/RegularExpression.h
+velto/common/SharedRegex.h
 velto/common/String.h
 velto/common/String16.h
 velto/common/StringIterator.h

@@ -17,8 +17,10 @@
 #include "LogCapture.h"
 #include "TestUtil.h"
 #include "common/internal/LogQuote.h"
-#include "common/RegularExpression.h"
 #include "common/String.h"
+#if VELTO_COMMON_HAS_REGEX
+#include "common/RegularExpression.h"
+#endif
 #include "common/StringIterator.h"
 #include "common/UTFConversionUtil.h"
 #include "common/internal/ValueLimit.h"
@@ -341,6 +343,7 @@ TEST(LogQuote, AMillionLoneSurrogatesWriteAMillionShortLines) {
   EXPECT_EQ(counter.longest, counter.first.size() + 5);  // Index:999999
 }
 
+#if VELTO_COMMON_HAS_REGEX
 TEST(LogQuote, AnInvalidPatternIsQuotedUpToTheCut) {
   LogCapture log;
   const std::string pattern = "(" + std::string(2000, 'a');
@@ -350,6 +353,7 @@ TEST(LogQuote, AnInvalidPatternIsQuotedUpToTheCut) {
             "Invalid pattern passed for creating regex:'(" + std::string(255, 'a') +
                 "... (2001 units)' \tError Code:U_REGEX_MISMATCHED_PAREN");
 }
+#endif
 
 }  // namespace
 }  // namespace velto

@@ -10,6 +10,8 @@
 #include <ios>
 #include <limits>
 #include <locale>
+#include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -30,9 +32,84 @@ constexpr bool kLongIs64Bit = sizeof(long) == 8;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// ---- Locales ------------------------------------------------------------------------
+
+// The classic locale with another facet in it.
+template <typename Facet>
+std::locale ClassicWith() {
+  return std::locale(std::locale::classic(), new Facet);
+}
+
+struct CommaDecimalPoint : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
+struct GroupsOfThree : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+// Every exactness case below runs twice: the plain members under the classic
+// global locale, and the explicit classic forms while the global locale has a
+// comma for the decimal point and groups digits with '.', where a form that
+// leaked the global locale would read "2.5" as 25 and write "2,5".
+enum class Form { kGlobalClassic, kExplicitClassicUnderComma };
+
+void PrintTo(Form form, std::ostream* out) {
+  *out << (form == Form::kGlobalClassic ? "GlobalClassic" : "ExplicitClassicUnderComma");
+}
+
+class NumberForms : public ::testing::TestWithParam<Form> {
+ protected:
+  void SetUp() override {
+    if (explicit_) global_.emplace(ClassicWith<GroupsOfThree>());
+  }
+
+  vString FromInt(int value) const {
+    return explicit_ ? vString::fromInt(value, std::locale::classic()) : vString::fromInt(value);
+  }
+  vString FromLong(long value) const {
+    return explicit_ ? vString::fromLong(value, std::locale::classic()) : vString::fromLong(value);
+  }
+  vString FromFloat(float value) const {
+    return explicit_ ? vString::fromFloat(value, std::locale::classic())
+                     : vString::fromFloat(value);
+  }
+  vString FromDouble(double value) const {
+    return explicit_ ? vString::fromDouble(value, std::locale::classic())
+                     : vString::fromDouble(value);
+  }
+  int ToInt(const vString& text) const {
+    return explicit_ ? text.toInt(std::locale::classic()) : text.toInt();
+  }
+  long ToLong(const vString& text) const {
+    return explicit_ ? text.toLong(std::locale::classic()) : text.toLong();
+  }
+  float ToFloat(const vString& text) const {
+    return explicit_ ? text.toFloat(std::locale::classic()) : text.toFloat();
+  }
+  double ToDouble(const vString& text) const {
+    return explicit_ ? text.toDouble(std::locale::classic()) : text.toDouble();
+  }
+
+ private:
+  const bool explicit_ = GetParam() == Form::kExplicitClassicUnderComma;
+  std::optional<ScopedGlobalLocale> global_;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothForms, NumberForms,
+                         ::testing::Values(Form::kGlobalClassic,
+                                           Form::kExplicitClassicUnderComma),
+                         [](const ::testing::TestParamInfo<Form>& test) {
+                           return std::string(test.param == Form::kGlobalClassic
+                                                  ? "GlobalClassic"
+                                                  : "ExplicitClassicUnderComma");
+                         });
+
 // ---- Formatting ------------------------------------------------------------------
 
-TEST(StringFromInt, WritesDecimalDigits) {
+TEST_P(NumberForms, FromIntWritesDecimalDigits) {
   const struct {
     int value;
     const char* text;
@@ -41,16 +118,16 @@ TEST(StringFromInt, WritesDecimalDigits) {
       {1000000, "1000000"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(vString::fromInt(c.value).toUTF8(), c.text);
-    EXPECT_EQ(vString::fromLong(c.value).toUTF8(), c.text) << "fromLong must agree";
+    EXPECT_EQ(FromInt(c.value).toUTF8(), c.text);
+    EXPECT_EQ(FromLong(c.value).toUTF8(), c.text) << "fromLong must agree";
   }
 }
 
-TEST(StringFromLong, WritesTheWholeRangeOfLong) {
-  EXPECT_EQ(vString::fromLong(-2147483647L - 1).toUTF8(), "-2147483648");
-  EXPECT_EQ(vString::fromLong(LONG_MAX).toUTF8(),
+TEST_P(NumberForms, FromLongWritesTheWholeRangeOfLong) {
+  EXPECT_EQ(FromLong(-2147483647L - 1).toUTF8(), "-2147483648");
+  EXPECT_EQ(FromLong(LONG_MAX).toUTF8(),
             kLongIs64Bit ? "9223372036854775807" : "2147483647");
-  EXPECT_EQ(vString::fromLong(LONG_MIN).toUTF8(),
+  EXPECT_EQ(FromLong(LONG_MIN).toUTF8(),
             kLongIs64Bit ? "-9223372036854775808" : "-2147483648");
 }
 
@@ -59,7 +136,7 @@ struct DoubleFormatCase {
   const char* text;
 };
 
-TEST(StringFromDouble, WritesTheGeneralFormWithSixDigits) {
+TEST_P(NumberForms, FromDoubleWritesTheGeneralFormWithSixDigits) {
   const DoubleFormatCase cases[] = {
       {3.0, "3"},
       {0.1, "0.1"},
@@ -88,11 +165,11 @@ TEST(StringFromDouble, WritesTheGeneralFormWithSixDigits) {
       {std::copysign(kNaN, -1.0), "-nan"},
   };
   for (const DoubleFormatCase& c : cases) {
-    EXPECT_EQ(vString::fromDouble(c.value).toUTF8(), c.text);
+    EXPECT_EQ(FromDouble(c.value).toUTF8(), c.text);
   }
 }
 
-TEST(StringFromFloat, WidensToDoubleBeforeFormatting) {
+TEST_P(NumberForms, FromFloatWidensToDoubleBeforeFormatting) {
   const struct {
     float value;
     const char* text;
@@ -108,8 +185,8 @@ TEST(StringFromFloat, WidensToDoubleBeforeFormatting) {
       {std::copysign(std::numeric_limits<float>::quiet_NaN(), -1.0f), "-nan"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(vString::fromFloat(c.value).toUTF8(), c.text);
-    EXPECT_EQ(vString::fromDouble(static_cast<double>(c.value)).toUTF8(), c.text)
+    EXPECT_EQ(FromFloat(c.value).toUTF8(), c.text);
+    EXPECT_EQ(FromDouble(static_cast<double>(c.value)).toUTF8(), c.text)
         << "fromDouble of the widened float must agree";
   }
 }
@@ -124,7 +201,7 @@ struct ParseCase {
   double asDouble;
 };
 
-TEST(StringParse, ReadsTheNumberAtTheFront) {
+TEST_P(NumberForms, ParseReadsTheNumberAtTheFront) {
   const ParseCase cases[] = {
       {Utf8("12abc"), 12, 12.0f, 12.0},
       {Utf8("3.25kg"), 3, 3.25f, 3.25},
@@ -148,14 +225,14 @@ TEST(StringParse, ReadsTheNumberAtTheFront) {
       {Utf8("-2147483648"), INT_MIN, -2147483648.0f, -2147483648.0},
   };
   for (const ParseCase& c : cases) {
-    EXPECT_EQ(c.text.toInt(), c.asInt) << c.text;
-    EXPECT_EQ(c.text.toFloat(), c.asFloat) << c.text;
-    EXPECT_EQ(c.text.toDouble(), c.asDouble) << c.text;
-    EXPECT_EQ(c.text.toLong(), c.asInt) << c.text;
+    EXPECT_EQ(ToInt(c.text), c.asInt) << c.text;
+    EXPECT_EQ(ToFloat(c.text), c.asFloat) << c.text;
+    EXPECT_EQ(ToDouble(c.text), c.asDouble) << c.text;
+    EXPECT_EQ(ToLong(c.text), c.asInt) << c.text;
   }
 }
 
-TEST(StringParse, SignsAndLeadingAsciiWhitespace) {
+TEST_P(NumberForms, ParseSignsAndLeadingAsciiWhitespace) {
   const ParseCase cases[] = {
       {Utf8(" 42"), 42, 42.0f, 42.0},
       {Utf8("\t\n\v\f\r 42"), 42, 42.0f, 42.0},
@@ -171,14 +248,14 @@ TEST(StringParse, SignsAndLeadingAsciiWhitespace) {
       {Utf8("4 2"), 4, 4.0f, 4.0},
   };
   for (const ParseCase& c : cases) {
-    EXPECT_EQ(c.text.toInt(), c.asInt) << c.text;
-    EXPECT_EQ(c.text.toLong(), c.asInt) << c.text;
-    EXPECT_EQ(c.text.toFloat(), c.asFloat) << c.text;
-    EXPECT_EQ(c.text.toDouble(), c.asDouble) << c.text;
+    EXPECT_EQ(ToInt(c.text), c.asInt) << c.text;
+    EXPECT_EQ(ToLong(c.text), c.asInt) << c.text;
+    EXPECT_EQ(ToFloat(c.text), c.asFloat) << c.text;
+    EXPECT_EQ(ToDouble(c.text), c.asDouble) << c.text;
   }
 }
 
-TEST(StringParse, TextWithoutANumberReadsAsZero) {
+TEST_P(NumberForms, ParseTextWithoutANumberReadsAsZero) {
   const vString cases[] = {
       Utf8(""), Utf8("   "), Utf8("abc"), Utf8("."), Utf8("e5"), Utf8(".e5"), Utf8("+.e5"),
       Utf8("inf"), Utf8("-inf"), Utf8("infinity"), Utf8("nan"), Utf8("NAN"),
@@ -186,21 +263,21 @@ TEST(StringParse, TextWithoutANumberReadsAsZero) {
       Utf8("1e"), Utf8("1e+"), Utf8("1.5e"), Utf8("12em"),
   };
   for (const vString& text : cases) {
-    EXPECT_EQ(text.toFloat(), 0.0f) << text;
-    EXPECT_EQ(text.toDouble(), 0.0) << text;
-    EXPECT_FALSE(std::signbit(text.toDouble())) << text;
+    EXPECT_EQ(ToFloat(text), 0.0f) << text;
+    EXPECT_EQ(ToDouble(text), 0.0) << text;
+    EXPECT_FALSE(std::signbit(ToDouble(text))) << text;
   }
   // The integers read the digits before the exponent letter.
-  EXPECT_EQ(Utf8("1.5e").toInt(), 1);
-  EXPECT_EQ(Utf8("12em").toInt(), 12);
-  EXPECT_EQ(Utf8("12em").toLong(), 12);
+  EXPECT_EQ(ToInt(Utf8("1.5e")), 1);
+  EXPECT_EQ(ToInt(Utf8("12em")), 12);
+  EXPECT_EQ(ToLong(Utf8("12em")), 12);
   for (const char* text : {"", "   ", "abc", ".", "inf", "nan", "-", "+"}) {
-    EXPECT_EQ(Utf8(text).toInt(), 0) << text;
-    EXPECT_EQ(Utf8(text).toLong(), 0) << text;
+    EXPECT_EQ(ToInt(Utf8(text)), 0) << text;
+    EXPECT_EQ(ToLong(Utf8(text)), 0) << text;
   }
 }
 
-TEST(StringParse, OnlyAsciiWhitespaceAndDigitsCount) {
+TEST_P(NumberForms, ParseOnlyAsciiWhitespaceAndDigitsCount) {
   const ParseCase cases[] = {
       {Utf8("\u00A042"), 0, 0.0f, 0.0},  // no-break space
       {Utf8("\u3000" "42"), 0, 0.0f, 0.0},  // ideographic space
@@ -220,20 +297,20 @@ TEST(StringParse, OnlyAsciiWhitespaceAndDigitsCount) {
       {Units({'5', 0xDC00}), 5, 5.0f, 5.0},
   };
   for (const ParseCase& c : cases) {
-    EXPECT_EQ(c.text.toInt(), c.asInt) << c.text;
-    EXPECT_EQ(c.text.toLong(), c.asInt) << c.text;
-    EXPECT_EQ(c.text.toFloat(), c.asFloat) << c.text;
-    EXPECT_EQ(c.text.toDouble(), c.asDouble) << c.text;
+    EXPECT_EQ(ToInt(c.text), c.asInt) << c.text;
+    EXPECT_EQ(ToLong(c.text), c.asInt) << c.text;
+    EXPECT_EQ(ToFloat(c.text), c.asFloat) << c.text;
+    EXPECT_EQ(ToDouble(c.text), c.asDouble) << c.text;
   }
 }
 
-TEST(StringParse, KeepsTheSignOfZero) {
-  EXPECT_TRUE(std::signbit(Utf8("-0").toDouble()));
-  EXPECT_TRUE(std::signbit(Utf8("-0.0").toFloat()));
-  EXPECT_TRUE(std::signbit(Utf8("-1e-400").toDouble()));
-  EXPECT_FALSE(std::signbit(Utf8("0").toDouble()));
-  EXPECT_FALSE(std::signbit(Utf8("-").toDouble()));
-  EXPECT_EQ(Utf8("-0").toInt(), 0);
+TEST_P(NumberForms, ParseKeepsTheSignOfZero) {
+  EXPECT_TRUE(std::signbit(ToDouble(Utf8("-0"))));
+  EXPECT_TRUE(std::signbit(ToFloat(Utf8("-0.0"))));
+  EXPECT_TRUE(std::signbit(ToDouble(Utf8("-1e-400"))));
+  EXPECT_FALSE(std::signbit(ToDouble(Utf8("0"))));
+  EXPECT_FALSE(std::signbit(ToDouble(Utf8("-"))));
+  EXPECT_EQ(ToInt(Utf8("-0")), 0);
 }
 
 // Expected results for each width of long; toInt and toDouble never depend
@@ -246,7 +323,7 @@ struct WideIntegerCase {
   double asDouble;
 };
 
-TEST(StringToLong, OutOfRangeStoresTheLimitOfTheType) {
+TEST_P(NumberForms, ToLongOutOfRangeStoresTheLimitOfTheType) {
   constexpr long long kMax32 = INT32_MAX;
   constexpr long long kMin32 = INT32_MIN;
   constexpr long long kMax64 = INT64_MAX;
@@ -269,13 +346,13 @@ TEST(StringToLong, OutOfRangeStoresTheLimitOfTheType) {
   for (const WideIntegerCase& c : cases) {
     const vString text = Utf8(c.text);
     const long long expected = kLongIs64Bit ? c.longIf64Bit : c.longIf32Bit;
-    EXPECT_EQ(static_cast<long long>(text.toLong()), expected) << c.text;
-    EXPECT_EQ(text.toInt(), c.asInt) << c.text;
-    EXPECT_EQ(text.toDouble(), c.asDouble) << c.text;
+    EXPECT_EQ(static_cast<long long>(ToLong(text)), expected) << c.text;
+    EXPECT_EQ(ToInt(text), c.asInt) << c.text;
+    EXPECT_EQ(ToDouble(text), c.asDouble) << c.text;
   }
 }
 
-TEST(StringToFloatingPoint, OutOfRangeAndUnderflow) {
+TEST_P(NumberForms, ToFloatingPointOutOfRangeAndUnderflow) {
   const struct {
     const char* text;
     double value;
@@ -287,7 +364,7 @@ TEST(StringToFloatingPoint, OutOfRangeAndUnderflow) {
       {"4.9e-324", std::numeric_limits<double>::denorm_min()},
       {"2e-320", 2e-320},
   };
-  for (const auto& c : doubles) EXPECT_EQ(Utf8(c.text).toDouble(), c.value) << c.text;
+  for (const auto& c : doubles) EXPECT_EQ(ToDouble(Utf8(c.text)), c.value) << c.text;
 
   const struct {
     const char* text;
@@ -301,38 +378,38 @@ TEST(StringToFloatingPoint, OutOfRangeAndUnderflow) {
       {"1e-46", 0.0f},
       {"1e-45", std::numeric_limits<float>::denorm_min()},
   };
-  for (const auto& c : floats) EXPECT_EQ(Utf8(c.text).toFloat(), c.value) << c.text;
+  for (const auto& c : floats) EXPECT_EQ(ToFloat(Utf8(c.text)), c.value) << c.text;
 
   // The integers read the digits before the exponent.
-  EXPECT_EQ(Utf8("1e309").toInt(), 1);
-  EXPECT_EQ(Utf8("1e309").toLong(), 1);
+  EXPECT_EQ(ToInt(Utf8("1e309")), 1);
+  EXPECT_EQ(ToLong(Utf8("1e309")), 1);
 }
 
-TEST(StringToFloat, RoundsFromTheTextNotByWayOfDouble) {
+TEST_P(NumberForms, ToFloatRoundsFromTheTextNotByWayOfDouble) {
   // Just above the midpoint of 1 and the next float; as a double it is the
   // midpoint itself, which would round to even, down to 1.
   const vString text = Utf8("1.0000000596046448");
-  EXPECT_EQ(text.toFloat(), std::nextafter(1.0f, 2.0f));
-  EXPECT_EQ(static_cast<float>(text.toDouble()), 1.0f);
+  EXPECT_EQ(ToFloat(text), std::nextafter(1.0f, 2.0f));
+  EXPECT_EQ(static_cast<float>(ToDouble(text)), 1.0f);
 }
 
-TEST(StringNumbers, FormattedValuesReadBack) {
+TEST_P(NumberForms, NumbersFormattedValuesReadBack) {
   for (int value : {0, 1, -1, 12345, -98765, INT_MAX, INT_MIN}) {
-    EXPECT_EQ(vString::fromInt(value).toInt(), value);
-    EXPECT_EQ(vString::fromInt(value).toLong(), value);
+    EXPECT_EQ(ToInt(FromInt(value)), value);
+    EXPECT_EQ(ToLong(FromInt(value)), value);
   }
-  for (long value : {LONG_MAX, LONG_MIN, 0L}) EXPECT_EQ(vString::fromLong(value).toLong(), value);
-  EXPECT_EQ(vString::fromLong(LONG_MAX).toInt(), kLongIs64Bit ? 0 : INT_MAX);
+  for (long value : {LONG_MAX, LONG_MIN, 0L}) EXPECT_EQ(ToLong(FromLong(value)), value);
+  EXPECT_EQ(ToInt(FromLong(LONG_MAX)), kLongIs64Bit ? 0 : INT_MAX);
 
   // Six significant digits survive, no more.
-  EXPECT_EQ(vString::fromDouble(1.0 / 3.0).toDouble(), 0.333333);
-  EXPECT_EQ(vString::fromDouble(123456789.0).toDouble(), 123457000.0);
-  EXPECT_EQ(vString::fromDouble(2.5).toDouble(), 2.5);
-  EXPECT_EQ(vString::fromFloat(0.1f).toFloat(), 0.1f);
-  EXPECT_EQ(vString::fromDouble(DBL_MAX).toDouble(), 1.79769e308);
+  EXPECT_EQ(ToDouble(FromDouble(1.0 / 3.0)), 0.333333);
+  EXPECT_EQ(ToDouble(FromDouble(123456789.0)), 123457000.0);
+  EXPECT_EQ(ToDouble(FromDouble(2.5)), 2.5);
+  EXPECT_EQ(ToFloat(FromFloat(0.1f)), 0.1f);
+  EXPECT_EQ(ToDouble(FromDouble(DBL_MAX)), 1.79769e308);
   // The texts of infinities and NaN do not read back.
-  EXPECT_EQ(vString::fromDouble(kInfinity).toDouble(), 0.0);
-  EXPECT_EQ(vString::fromDouble(kNaN).toDouble(), 0.0);
+  EXPECT_EQ(ToDouble(FromDouble(kInfinity)), 0.0);
+  EXPECT_EQ(ToDouble(FromDouble(kNaN)), 0.0);
 }
 
 TEST(StringNumbers, WriteNothingToTheLog) {
@@ -347,16 +424,6 @@ TEST(StringNumbers, WriteNothingToTheLog) {
 }
 
 // ---- The global locale -----------------------------------------------------------
-
-// The classic locale with another facet in it.
-template <typename Facet>
-std::locale ClassicWith() {
-  return std::locale(std::locale::classic(), new Facet);
-}
-
-struct CommaDecimalPoint : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
 
 TEST(StringNumbersLocale, FollowTheGlobalDecimalPoint) {
   {
@@ -375,12 +442,6 @@ TEST(StringNumbersLocale, FollowTheGlobalDecimalPoint) {
   EXPECT_EQ(vString::fromDouble(2.5).toUTF8(), "2.5");
   EXPECT_EQ(Utf8("2,5").toDouble(), 2.0);
 }
-
-struct GroupsOfThree : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-  char do_thousands_sep() const override { return '.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
 
 TEST(StringNumbersLocale, FollowTheGlobalDigitGrouping) {
   ScopedGlobalLocale grouped(ClassicWith<GroupsOfThree>());
@@ -425,6 +486,26 @@ struct ThrowingNumGet : std::num_get<char> {
   }
 };
 
+TEST(StringNumbersLocale, ExplicitFormsFollowTheLocaleGivenNotTheGlobalOne) {
+  const std::locale grouped = ClassicWith<GroupsOfThree>();
+  // The global locale is the classic one; the given one decides.
+  EXPECT_EQ(vString::fromDouble(2.5, grouped).toUTF8(), "2,5");
+  EXPECT_EQ(vString::fromFloat(0.25f, grouped).toUTF8(), "0,25");
+  EXPECT_EQ(vString::fromInt(1234567, grouped).toUTF8(), "1.234.567");
+  EXPECT_EQ(vString::fromLong(-1234, grouped).toUTF8(), "-1.234");
+  EXPECT_EQ(Utf8("1.234,5").toDouble(grouped), 1234.5);
+  EXPECT_EQ(Utf8("0,25").toFloat(grouped), 0.25f);
+  EXPECT_EQ(Utf8("1.234.567").toInt(grouped), 1234567);
+  EXPECT_EQ(Utf8("1.23").toLong(grouped), 123);  // misplaced separator: failed, value kept
+  EXPECT_EQ(Utf8("1.23").toInt(grouped), 0);
+  // A copy of the classic locale is the classic locale: the same answers.
+  const std::locale copy = std::locale::classic();
+  EXPECT_EQ(vString::fromDouble(1.5e-7, copy).toUTF8(), "1.5e-07");
+  EXPECT_EQ(Utf8("1,5").toDouble(copy), 1.0);
+  // A named locale (here "C" by name) is taken like any other.
+  EXPECT_EQ(Utf8("2.5").toDouble(std::locale("C")), 2.5);
+}
+
 TEST(StringNumbersLocale, ThrowingFacetsGiveEmptyTextOrZero) {
   {
     ScopedGlobalLocale throwing(ClassicWith<ThrowingNumPut>());
@@ -441,6 +522,15 @@ TEST(StringNumbersLocale, ThrowingFacetsGiveEmptyTextOrZero) {
     EXPECT_EQ(Utf8("5").toDouble(), 0.0);
   }
   EXPECT_EQ(Utf8("5").toInt(), 5);
+  // The same facets given explicitly, under the classic global locale.
+  const std::locale put = ClassicWith<ThrowingNumPut>();
+  const std::locale get = ClassicWith<ThrowingNumGet>();
+  EXPECT_TRUE(vString::fromInt(5, put).isEmpty());
+  EXPECT_TRUE(vString::fromDouble(5.0, put).isEmpty());
+  EXPECT_EQ(Utf8("5").toInt(get), 0);
+  EXPECT_EQ(Utf8("5").toLong(get), 0);
+  EXPECT_EQ(Utf8("5").toFloat(get), 0.0f);
+  EXPECT_EQ(Utf8("5").toDouble(get), 0.0);
 }
 
 }  // namespace

@@ -8,8 +8,23 @@ set(CMAKE_SYSTEM_NAME Linux)
 # The cross compiler's own libc and libstdc++ live here.
 set(VELTO_CROSS_ROOT /usr/${VELTO_CROSS_TRIPLE})
 
+# A missing cross compiler is named with the Debian package that brings it.
+find_program(VELTO_CROSS_CXX ${VELTO_CROSS_TRIPLE}-g++)
+if(NOT VELTO_CROSS_CXX)
+  if(VELTO_CROSS_TRIPLE STREQUAL "arm-linux-gnueabihf")
+    set(velto_debian_arch armhf)
+  elseif(VELTO_CROSS_TRIPLE STREQUAL "aarch64-linux-gnu")
+    set(velto_debian_arch arm64)
+  else()
+    set(velto_debian_arch "<architecture>")
+  endif()
+  message(FATAL_ERROR "The cross compiler ${VELTO_CROSS_TRIPLE}-g++ was not found. Debian: "
+    "apt-get install crossbuild-essential-${velto_debian_arch} qemu-user "
+    "(bash scripts/install-deps-cross.sh ${velto_debian_arch} installs it with the "
+    "${velto_debian_arch} ICU and GoogleTest).")
+endif()
 set(CMAKE_C_COMPILER ${VELTO_CROSS_TRIPLE}-gcc)
-set(CMAKE_CXX_COMPILER ${VELTO_CROSS_TRIPLE}-g++)
+set(CMAKE_CXX_COMPILER ${VELTO_CROSS_CXX})
 
 # Debian's multiarch puts the target's libraries in /usr/lib/<triple> (and
 # their CMake packages in .../cmake) beside the host's, with shared headers

@@ -29,9 +29,10 @@ using Unit = unsigned short;
 // its own failures through flags; the handler only stops what could still
 // escape (a throwing facet, memory exhaustion), which gives an empty value.
 template <typename T>
-vString FormatWithStream(T value) noexcept {
+vString FormatWithStream(T value, const std::locale* locale) noexcept {
   try {
     std::ostringstream out;
+    if (locale != nullptr) out.imbue(*locale);
     out << value;
     return vString(out.str().c_str(), vString::npos);
   } catch (...) {
@@ -42,9 +43,10 @@ vString FormatWithStream(T value) noexcept {
 // The exception mask stays empty, so a failed extraction only sets the
 // stream's flags; anything that still escapes stores 0 and fails.
 template <typename T>
-bool ParseWithStream(const vString& text, T* value) noexcept {
+bool ParseWithStream(const vString& text, T* value, const std::locale* locale) noexcept {
   try {
     std::istringstream in(text.toUTF8());
+    if (locale != nullptr) in.imbue(*locale);
     in >> *value;
     return !in.fail();
   } catch (...) {
@@ -450,15 +452,33 @@ uint32_t DecimalDigits(unsigned long value) {
 
 }  // namespace
 
-bool GlobalLocaleIsClassic() noexcept { return std::locale() == std::locale::classic(); }
+bool GlobalLocaleIsClassic() noexcept { return LocaleIsClassic(std::locale()); }
 
-vString StreamFormat(long value) noexcept { return FormatWithStream(value); }
-vString StreamFormat(double value) noexcept { return FormatWithStream(value); }
+bool LocaleIsClassic(const std::locale& locale) noexcept {
+  // Comparing unnamed locales builds their names, which may allocate; the
+  // stream path answers for a locale that cannot be compared.
+  try {
+    return locale == std::locale::classic();
+  } catch (...) {
+    return false;
+  }
+}
 
-bool StreamParse(const vString& text, long* value) noexcept { return ParseWithStream(text, value); }
-bool StreamParse(const vString& text, float* value) noexcept { return ParseWithStream(text, value); }
-bool StreamParse(const vString& text, double* value) noexcept {
-  return ParseWithStream(text, value);
+vString StreamFormat(long value, const std::locale* locale) noexcept {
+  return FormatWithStream(value, locale);
+}
+vString StreamFormat(double value, const std::locale* locale) noexcept {
+  return FormatWithStream(value, locale);
+}
+
+bool StreamParse(const vString& text, long* value, const std::locale* locale) noexcept {
+  return ParseWithStream(text, value, locale);
+}
+bool StreamParse(const vString& text, float* value, const std::locale* locale) noexcept {
+  return ParseWithStream(text, value, locale);
+}
+bool StreamParse(const vString& text, double* value, const std::locale* locale) noexcept {
+  return ParseWithStream(text, value, locale);
 }
 
 NumberText ClassicFormat(long value) noexcept {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <locale>
 
 #include "../String.h"
 
@@ -21,21 +22,25 @@ namespace internal {
 // identity or by name; a classic locale with a replaced facet is unnamed
 // and does not count). A stream made now would take that locale.
 bool GlobalLocaleIsClassic() noexcept;
+// The same test for a given locale.
+bool LocaleIsClassic(const std::locale& locale) noexcept;
 
-// ---- Through the streams, with whatever global locale is in force -------------
+// ---- Through the streams ------------------------------------------------------------
+// The stream takes `*locale`, or the global locale in force when `locale` is
+// null.
 
 // The text a fresh output stream with default settings gives for `value`;
 // empty when the stream throws (a throwing facet, memory exhaustion).
-vString StreamFormat(long value) noexcept;
-vString StreamFormat(double value) noexcept;
+vString StreamFormat(long value, const std::locale* locale = nullptr) noexcept;
+vString StreamFormat(double value, const std::locale* locale = nullptr) noexcept;
 
 // Extracts one number from the front of the UTF-8 form of `text` with a
 // fresh input stream and tells whether the extraction succeeded. `*value`
 // holds what the extraction stored, on failure too; it is left alone when
 // the text is empty or only whitespace, and set to 0 when the stream throws.
-bool StreamParse(const vString& text, long* value) noexcept;
-bool StreamParse(const vString& text, float* value) noexcept;
-bool StreamParse(const vString& text, double* value) noexcept;
+bool StreamParse(const vString& text, long* value, const std::locale* locale = nullptr) noexcept;
+bool StreamParse(const vString& text, float* value, const std::locale* locale = nullptr) noexcept;
+bool StreamParse(const vString& text, double* value, const std::locale* locale = nullptr) noexcept;
 
 // ---- The classic locale's answers without a stream ---------------------------------
 

@@ -1,8 +1,7 @@
 #include "StringUtil.h"
 
-#include <unicode/uchar.h>
-
 #include "String16Util.h"
+#include "WhiteSpace.h"
 #include "../kernels/Kernels.h"
 
 namespace velto {
@@ -12,7 +11,7 @@ namespace {
 
 bool IsWhitespaceUnit(char16 unit) {
   // Every White_Space code point lies in the BMP, so units suffice.
-  return u_isUWhiteSpace(unit) != 0;
+  return internal::IsWhiteSpace(unit);
 }
 
 // Ignoring case folds 'A'-'Z' only, through the kernels.

@@ -8,11 +8,13 @@
 #include <memory>
 #include <string>
 
-#include <velto/common/RegularExpression.h>
 #include <velto/common/String.h>
 #include <velto/common/StringIterator.h>
 #include <velto/common/UTFConversionUtil.h>
 #include <velto/common/Version.h>
+#if VELTO_COMMON_HAS_REGEX
+#include <velto/common/RegularExpression.h>
+#endif
 
 namespace {
 
@@ -45,6 +47,7 @@ int main() {
              text.length(),
          "UTFConversionUtil converts the byte length to the unit length");
 
+#if VELTO_COMMON_HAS_REGEX
   // Through ICU, which the shared library links privately.
   const std::unique_ptr<velto::vRegex> regex(velto::vRegex::create("GR\\w+/i", true));
   int32_t matchStart = -1;
@@ -52,6 +55,10 @@ int main() {
   Expect(regex != nullptr && regex->find(std::string(kUtf8), &matchStart, &matchLength, 0) &&
              matchStart == 0 && matchLength == 7,
          "vRegex finds the word, case-insensitively, in bytes");
+#endif
+  // Data formats read the same whatever the global locale.
+  Expect(velto::vString("0.25").toDouble(std::locale::classic()) == 0.25,
+         "the classic form reads a decimal point");
 
   const std::string from_numbers = std::to_string(VELTO_COMMON_VERSION_MAJOR) + "." +
                                    std::to_string(VELTO_COMMON_VERSION_MINOR) + "." +

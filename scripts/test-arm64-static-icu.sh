@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# The arm64 cross build against a static ICU cut to what the library needs,
+# built from Debian's ICU source (scripts/build-icu-static.sh, once), with the
+# whole suite and the demo under qemu-aarch64.
+# Usage: scripts/test-arm64-static-icu.sh   (JOBS=N caps the parallel jobs)
+set -euo pipefail
+exec "$(dirname "${BASH_SOURCE[0]}")/test-cross.sh" arm64 --static-icu
