@@ -11,7 +11,9 @@ int g_dcheck_state = 1;
 namespace {
 
 std::atomic<int> g_min_log_level{0};
-std::atomic<int> g_min_log_level_queries{0};
+// Per thread: searches on many threads ask the gate at once, and one shared
+// counter would make them all write the same cache line.
+thread_local int t_min_log_level_queries = 0;
 std::atomic<CheckSink> g_check_sink{nullptr};
 std::atomic<void*> g_check_sink_context{nullptr};
 
@@ -28,7 +30,7 @@ const char* SeverityName(LogSeverity severity) {
 }  // namespace
 
 int GetMinLogLevel() {
-  g_min_log_level_queries.fetch_add(1, std::memory_order_relaxed);
+  ++t_min_log_level_queries;
   return g_min_log_level.load(std::memory_order_relaxed);
 }
 
@@ -53,7 +55,7 @@ LogMessage::~LogMessage() {
 }
 
 namespace testing {
-int MinLogLevelQueries() { return g_min_log_level_queries.load(std::memory_order_relaxed); }
+int MinLogLevelQueries() { return t_min_log_level_queries; }
 }  // namespace testing
 
 }  // namespace platform

@@ -52,7 +52,8 @@ class LogMessage {
 };
 
 namespace testing {
-// Counts calls of GetMinLogLevel, so tests can see whether the gate asked.
+// Counts this thread's calls of GetMinLogLevel, so tests can see whether the
+// gate asked.
 int MinLogLevelQueries();
 }  // namespace testing
 
