@@ -63,6 +63,7 @@ step "installed headers: the public ones, under velto/, and nothing else"
 expected_headers="velto/common/Export.h
 velto/common/Jni.h
 velto/common/RegularExpression.h
+velto/common/SharedRegex.h
 velto/common/String.h
 velto/common/StringIterator.h
 velto/common/UTFConversionUtil.h
