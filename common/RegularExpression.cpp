@@ -405,11 +405,11 @@ vRegexMatches Utf8Walk(const Engine& engine, const char* bytes, std::size_t size
                        uint32_t startIndex) {
   std::unique_ptr<internal::MatchWalk> walk = Walk(engine, startIndex);
   if (size >= vString::npos) {
-    walk->text().SetUtf16(nullptr, kMaxEngineLength + 1);  // refused as too long
-  } else if (startIndex < size) {
-    walk->text().SetUtf8(bytes, size);
+    walk->refuse(vRegex::Status::kSubjectTooLong);
+  } else {
+    if (startIndex < size) walk->text().SetUtf8(bytes, size);
+    walk->ready(size);
   }
-  walk->ready(size);
   return vRegexMatches(std::move(walk));
 }
 

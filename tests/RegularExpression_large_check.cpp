@@ -50,6 +50,10 @@ TEST(RegexLarge, Utf8StartPastTwoToThe31IsNotWrapped) {
     EXPECT_EQ(x->lastStatus(), Status::kSubjectTooLong);
     EXPECT_TRUE(x->matches(bytes, 3221228472u));  // no position to report
     EXPECT_EQ(x->lastStatus(), Status::kMatched);
+    // The walk ends there too, and says why, rather than report a wrapped start.
+    vRegexMatches walk = x->allMatches(bytes);
+    EXPECT_EQ(walk.begin(), walk.end());
+    EXPECT_EQ(walk.status(), Status::kSubjectTooLong);
   }
   const vString units = vString(HanThenX(count).c_str());
   ASSERT_EQ(units.length(), count + 1);
@@ -68,6 +72,9 @@ TEST(RegexLarge, Utf8SubjectPastTwoToThe32IsTooLong) {
   EXPECT_EQ(x->lastStatus(), Status::kSubjectTooLong);
   EXPECT_FALSE(x->matches(bytes, 0));
   EXPECT_EQ(x->lastStatus(), Status::kSubjectTooLong);
+  vRegexMatches walk = x->allMatches(bytes);
+  EXPECT_EQ(walk.begin(), walk.end());
+  EXPECT_EQ(walk.status(), Status::kSubjectTooLong);
 }
 
 }  // namespace

@@ -45,6 +45,11 @@ class MatchWalk {
   // (`callerSize`) finds nothing.
   void ready(uint64_t callerSize);
 
+  // Ends the walk before it starts, with `status`.
+  void refuse(vRegex::Status status) {
+    if (!done_) stop(status);
+  }
+
   // Moves to the next match; false at the end.
   bool next();
   bool atEnd() const { return done_; }
