@@ -89,9 +89,18 @@ std::size_t Utf16ToUtf8(const Unit* src, std::size_t count, char* dst) {
     unsigned unit = src[in];
     if (unit < 0x80) {
       if (count - in >= kAsciiReach) {
-        const std::size_t ascii = Ops::NarrowAscii(src + in, dst + out);
-        in += ascii;
-        out += ascii;
+        for (;;) {
+          const uint64_t nonAscii = Ops::NarrowAscii(src + in, dst + out);
+          if (nonAscii != 0) {
+            const std::size_t ascii = Ops::AsciiPrefix(nonAscii);
+            in += ascii;
+            out += ascii;
+            break;
+          }
+          in += Ops::kAsciiUnits;
+          out += Ops::kAsciiUnits;
+          if (count - in < kAsciiReach) break;
+        }
       } else {
         dst[out++] = static_cast<char>(unit);
         ++in;

@@ -188,9 +188,18 @@ std::size_t Utf8ToUtf16(const uint8_t* src, std::size_t length, Unit* dst, bool*
     const unsigned lead = src[in];
     if (length - in >= kReach) {
       if (internal::IsAsciiByte(lead)) {
-        const std::size_t ascii = Ops::WidenAscii(src + in, dst + out);
-        in += ascii;
-        out += ascii;
+        for (;;) {
+          const uint64_t nonAscii = Ops::WidenAscii(src + in, dst + out);
+          if (nonAscii != 0) {
+            const std::size_t ascii = Ops::AsciiPrefix(nonAscii);
+            in += ascii;
+            out += ascii;
+            break;
+          }
+          in += Ops::kAsciiBytes;
+          out += Ops::kAsciiBytes;
+          if (length - in < kReach) break;
+        }
         continue;
       }
       if constexpr (Ops::kHasShuffle) {

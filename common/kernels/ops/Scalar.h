@@ -64,27 +64,28 @@ struct Scalar {
 
   // ---- UTF-8 and UTF-16 ----
 
-  // Stores the kAsciiBytes bytes at `src` as units at `dst` and answers how
-  // many of the leading ones are ASCII.
-  static std::size_t WidenAscii(const uint8_t* src, Unit* dst) {
+  // Stores the kAsciiBytes bytes at `src` as units at `dst` and answers 0
+  // when all were ASCII, else a value whose AsciiPrefix is how many of the
+  // leading ones are. (The loops add the constant on the common path, so
+  // that the next step's address does not wait for this step's answer.)
+  static uint64_t WidenAscii(const uint8_t* src, Unit* dst) {
     const uint64_t block = Load64(src);
     for (std::size_t j = 0; j < kAsciiBytes; ++j) dst[j] = src[j];
-    const uint64_t high = block & kByteTops;
-    return high == 0 ? kAsciiBytes : static_cast<std::size_t>(__builtin_ctzll(high)) / 8;
+    return block & kByteTops;
+  }
+  static std::size_t AsciiPrefix(uint64_t nonAscii) {
+    return static_cast<std::size_t>(__builtin_ctzll(nonAscii)) / 8;
   }
 
   // Stores the kAsciiUnits units at `src` as bytes at `dst` (scratch where a
-  // unit is no ASCII) and answers how many of the leading ones are ASCII.
-  static std::size_t NarrowAscii(const Unit* src, char* dst) {
-    unsigned any = 0;
+  // unit is no ASCII), answering as WidenAscii.
+  static uint64_t NarrowAscii(const Unit* src, char* dst) {
+    uint64_t nonAscii = 0;
     for (std::size_t j = 0; j < kAsciiUnits; ++j) {
-      any |= src[j];
+      nonAscii |= static_cast<uint64_t>(src[j] >= 0x80) << (8 * j + 7);
       dst[j] = static_cast<char>(src[j]);
     }
-    if ((any & 0xFF80u) == 0) return kAsciiUnits;
-    std::size_t n = 0;
-    while (src[n] < 0x80) ++n;
-    return n;
+    return nonAscii;
   }
 
   // Byte classes, for measuring.

@@ -116,16 +116,20 @@ struct Sse2 {
 
   // ---- UTF-8 and UTF-16 ----
 
-  static std::size_t WidenAscii(const uint8_t* src, Unit* dst) {
+  // As the portable ones: 0 when all are ASCII, else one bit per lane that
+  // is not.
+  static uint64_t WidenAscii(const uint8_t* src, Unit* dst) {
     const __m128i bytes = Load(src);
     const __m128i zero = _mm_setzero_si128();
     Store(dst, _mm_unpacklo_epi8(bytes, zero));
     Store(dst + 8, _mm_unpackhi_epi8(bytes, zero));
-    const auto high = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
-    return high == 0 ? kAsciiBytes : static_cast<std::size_t>(__builtin_ctz(high));
+    return static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+  }
+  static std::size_t AsciiPrefix(uint64_t nonAscii) {
+    return static_cast<std::size_t>(__builtin_ctzll(nonAscii));
   }
 
-  static std::size_t NarrowAscii(const Unit* src, char* dst) {
+  static uint64_t NarrowAscii(const Unit* src, char* dst) {
     const __m128i a = Load(src);
     const __m128i b = Load(src + 8);
     Store(dst, _mm_packus_epi16(a, b));
@@ -134,7 +138,7 @@ struct Sse2 {
     const __m128i asciiA = _mm_cmpeq_epi16(_mm_and_si128(a, high), zero);
     const __m128i asciiB = _mm_cmpeq_epi16(_mm_and_si128(b, high), zero);
     const auto ascii = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(asciiA, asciiB)));
-    return ascii == 0xFFFF ? kAsciiUnits : static_cast<std::size_t>(__builtin_ctz(~ascii));
+    return ~ascii & 0xFFFFu;
   }
 
   // Byte classes, for measuring: signed, 10xxxxxx are the bytes below -64,
