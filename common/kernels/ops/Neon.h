@@ -69,6 +69,9 @@ struct Neon {
     return vget_lane_u16(vreinterpret_u16_u8(sum), 0);
 #endif
   }
+  // A mask as kLaneBits bits per lane, lane i lowest.
+  static constexpr unsigned kLaneBits = 4;
+  static uint64_t LaneBits(Bytes mask) { return Nibbles(mask); }
   static uint32_t FirstSet(Bytes mask) {
     const uint64_t nibbles = Nibbles(mask);
     return nibbles == 0 ? 16u : static_cast<uint32_t>(__builtin_ctzll(nibbles)) / 4;

@@ -74,6 +74,9 @@ struct Sse2 {
   static bool Any(Bytes mask) { return _mm_movemask_epi8(mask.v) != 0; }
   // One bit per lane of a mask, lane i at bit i.
   static uint32_t Bits(Bytes mask) { return static_cast<uint32_t>(_mm_movemask_epi8(mask.v)); }
+  // A mask as kLaneBits bits per lane, lane i lowest.
+  static constexpr unsigned kLaneBits = 1;
+  static uint64_t LaneBits(Bytes mask) { return Bits(mask); }
   // The first lane set in `mask`, or kBytes.
   static uint32_t FirstSet(Bytes mask) {
     return static_cast<uint32_t>(__builtin_ctz(Bits(mask) | (1u << kBytes)));
