@@ -51,7 +51,7 @@ std::size_t DecodeBlock(const uint8_t* src, Unit* dst, std::size_t* units) {
   const Bytes other = Ops::AndNot(Ops::SplatBytes(0xFF), Ops::Or(starts, trail));
   const uint64_t stops = Ops::LaneBits(Ops::Or(other, cut));
   const uint32_t n =
-      stops == 0 ? 16u : static_cast<uint32_t>(__builtin_ctzll(stops)) / Ops::kLaneBits;
+      stops == 0 ? 16u : static_cast<uint32_t>(TrailingZeros64(stops)) / Ops::kLaneBits;
   if (n == 0) return 0;
   // Continuation bytes exactly where the starts before them need one, up to
   // and including byte n (which must not be one a start needs)...

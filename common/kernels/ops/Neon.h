@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "../Kernels.h"
+#include "../Loads.h"
 
 namespace velto {
 namespace kernels {
@@ -74,7 +75,7 @@ struct Neon {
   static uint64_t LaneBits(Bytes mask) { return Nibbles(mask); }
   static uint32_t FirstSet(Bytes mask) {
     const uint64_t nibbles = Nibbles(mask);
-    return nibbles == 0 ? 16u : static_cast<uint32_t>(__builtin_ctzll(nibbles)) / 4;
+    return nibbles == 0 ? 16u : static_cast<uint32_t>(TrailingZeros64(nibbles)) / 4;
   }
   static Bytes ZipLow(Bytes lo, Bytes hi) {
 #if defined(__aarch64__)
@@ -145,7 +146,7 @@ struct Neon {
     return Nibbles(vcgeq_u8(bytes, vdupq_n_u8(0x80)));
   }
   static std::size_t AsciiPrefix(uint64_t nonAscii) {
-    return static_cast<std::size_t>(__builtin_ctzll(nonAscii)) / 4;
+    return static_cast<std::size_t>(TrailingZeros64(nonAscii)) / 4;
   }
 
   static uint64_t NarrowAscii(const Unit* src, char* dst) {

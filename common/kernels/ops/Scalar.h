@@ -69,12 +69,15 @@ struct Scalar {
   // leading ones are. (The loops add the constant on the common path, so
   // that the next step's address does not wait for this step's answer.)
   static uint64_t WidenAscii(const uint8_t* src, Unit* dst) {
-    const uint64_t block = Load64(src);
-    for (std::size_t j = 0; j < kAsciiBytes; ++j) dst[j] = src[j];
-    return block & kByteTops;
+    const uint64_t nonAscii = Load64(src) & kByteTops;
+    // Scalar stores are not free: only the ASCII ones (a short run between
+    // letters of another script is mostly a blank).
+    const std::size_t ascii = nonAscii == 0 ? kAsciiBytes : AsciiPrefix(nonAscii);
+    for (std::size_t j = 0; j < ascii; ++j) dst[j] = src[j];
+    return nonAscii;
   }
   static std::size_t AsciiPrefix(uint64_t nonAscii) {
-    return static_cast<std::size_t>(__builtin_ctzll(nonAscii)) / 8;
+    return static_cast<std::size_t>(TrailingZeros64(nonAscii)) / 8;
   }
 
   // Stores the kAsciiUnits units at `src` as bytes at `dst` (scratch where a

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "../Kernels.h"
+#include "../Loads.h"
 
 namespace velto {
 namespace kernels {
@@ -129,7 +130,7 @@ struct Sse2 {
     return static_cast<uint32_t>(_mm_movemask_epi8(bytes));
   }
   static std::size_t AsciiPrefix(uint64_t nonAscii) {
-    return static_cast<std::size_t>(__builtin_ctzll(nonAscii));
+    return static_cast<std::size_t>(TrailingZeros64(nonAscii));
   }
 
   static uint64_t NarrowAscii(const Unit* src, char* dst) {
