@@ -40,8 +40,9 @@ std::size_t EncodeBlock(const Unit* src, char* dst) {
       Ops::SplatWords(0x80));
   const Words third = Ops::Or(Ops::And(u, low6), Ops::SplatWords(0x80));
   const Words firstTwo = Ops::Or(first, Ops::template ShiftLeft<8>(second));
-  const uint32_t m80 = Ops::Bits(atLeast80);
-  const uint32_t m800 = Ops::Bits(atLeast800);
+  const uint32_t both = Ops::Bits(atLeast80, atLeast800);
+  const uint32_t m80 = both & 0xFF;
+  const uint32_t m800 = both >> 8;
   // Length codes 0, 1, 2 of four lanes, two bits each.
   const uint32_t codesLow = kSpread[m80 & 0xF] + kSpread[m800 & 0xF];
   const uint32_t codesHigh = kSpread[m80 >> 4] + kSpread[m800 >> 4];
@@ -87,7 +88,10 @@ std::size_t Utf16ToUtf8(const Unit* src, std::size_t count, char* dst) {
   std::size_t out = 0;
   while (in < count) {
     unsigned unit = src[in];
-    if (unit < 0x80) {
+    // A lone ASCII unit before other ones (a blank between words) goes to
+    // the block step with them.
+    const bool loneAscii = Ops::kHasShuffle && count - in >= kAsciiReach && src[in + 1] >= 0x80;
+    if (unit < 0x80 && !loneAscii) {
       if (count - in >= kAsciiReach) {
         for (;;) {
           const uint64_t nonAscii = Ops::NarrowAscii(src + in, dst + out);
@@ -116,6 +120,11 @@ std::size_t Utf16ToUtf8(const Unit* src, std::size_t count, char* dst) {
           continue;
         }
       }
+    }
+    if (unit < 0x80) {  // a lone ASCII unit the block step left
+      dst[out++] = static_cast<char>(unit);
+      ++in;
+      continue;
     }
     if (unit < 0x800) {
       do {

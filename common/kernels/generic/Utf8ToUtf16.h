@@ -186,7 +186,10 @@ std::size_t Utf8ToUtf16(const uint8_t* src, std::size_t length, Unit* dst, bool*
   while (in < length) {
     const unsigned lead = src[in];
     if (length - in >= kReach) {
-      if (internal::IsAsciiByte(lead)) {
+      // A lone ASCII byte before other ones (a blank between words) goes to
+      // the block step with them.
+      const bool loneAscii = Ops::kHasShuffle && !internal::IsAsciiByte(src[in + 1]);
+      if (internal::IsAsciiByte(lead) && !loneAscii) {
         for (;;) {
           const uint64_t nonAscii = Ops::WidenAscii(src + in, dst + out);
           if (nonAscii != 0) {
@@ -208,7 +211,8 @@ std::size_t Utf8ToUtf16(const uint8_t* src, std::size_t length, Unit* dst, bool*
         out += units;
         if (taken != 0) continue;
       }
-    } else if (internal::IsAsciiByte(lead)) {
+    }
+    if (internal::IsAsciiByte(lead)) {  // the tail, or one the block step left
       dst[out++] = static_cast<Unit>(lead);
       ++in;
       continue;

@@ -115,6 +115,8 @@ struct Neon {
   static uint32_t Bits(Words mask) {
     return Bits(vcombine_u8(vmovn_u16(mask), vdup_n_u8(0)));
   }
+  // Bits(a) | Bits(b) << 8, in one gathering.
+  static uint32_t Bits(Words a, Words b) { return Bits(vcombine_u8(vmovn_u16(a), vmovn_u16(b))); }
   static Bytes ZipLow(Words a, Words b) {
 #if defined(__aarch64__)
     return vreinterpretq_u8_u16(vzip1q_u16(a, b));

@@ -107,6 +107,10 @@ struct Sse2 {
   static uint32_t Bits(Words mask) {
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(mask.v, _mm_setzero_si128())));
   }
+  // Bits(a) | Bits(b) << 8.
+  static uint32_t Bits(Words a, Words b) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a.v, b.v)));
+  }
   // The 32-bit lanes a[i] | b[i] << 16 of lanes 0-3 and of lanes 4-7, as bytes.
   static Bytes ZipLow(Words a, Words b) { return {_mm_unpacklo_epi16(a.v, b.v)}; }
   static Bytes ZipHigh(Words a, Words b) { return {_mm_unpackhi_epi16(a.v, b.v)}; }
