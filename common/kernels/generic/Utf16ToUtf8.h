@@ -78,14 +78,14 @@ void Store64(char* at, uint64_t value) {
   std::memcpy(at, &value, sizeof(value));
 }
 
+// The loop of every step, from `in` and `out` on; out of line, as the
+// decoder's. Every unit takes at most 3 bytes, so with k units left at
+// least 3k bytes of room remain: the steps check k against their reach.
 template <class Ops>
-std::size_t Utf16ToUtf8(const Unit* src, std::size_t count, char* dst) {
-  // Every unit takes at most 3 bytes, so with k units left at least 3k bytes
-  // of room remain: the steps below check k against their reach.
+__attribute__((noinline)) std::size_t EncodeFrom(const Unit* src, std::size_t count, char* dst,
+                                                 std::size_t in, std::size_t out) {
   constexpr std::size_t kAsciiReach = Ops::kAsciiUnits;
   constexpr std::size_t kBlockUnits = (kEncodeReach + 2) / 3;  // 3 * 10 >= 28
-  std::size_t in = 0;
-  std::size_t out = 0;
   while (in < count) {
     unsigned unit = src[in];
     // A lone ASCII unit before other ones (a blank between words) goes to
@@ -177,6 +177,21 @@ std::size_t Utf16ToUtf8(const Unit* src, std::size_t count, char* dst) {
     }
   }
   return out;
+}
+
+template <class Ops>
+std::size_t Utf16ToUtf8(const Unit* src, std::size_t count, char* dst) {
+  // ASCII first, here: most short texts are ASCII only.
+  std::size_t in = 0;
+  while (count - in >= Ops::kAsciiUnits) {
+    if (Ops::NarrowAscii(src + in, dst + in) != 0) break;
+    in += Ops::kAsciiUnits;
+  }
+  while (in < count && src[in] < 0x80 && count - in < Ops::kAsciiUnits) {
+    dst[in] = static_cast<char>(src[in]);
+    ++in;
+  }
+  return in == count ? in : EncodeFrom<Ops>(src, count, dst, in, in);
 }
 
 }  // namespace generic

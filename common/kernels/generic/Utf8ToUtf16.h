@@ -175,14 +175,20 @@ void FourByteRun(const uint8_t* src, std::size_t length, Unit* dst, std::size_t*
   *out = o;
 }
 
+// Every step writes below dst + in + its reach (no sequence gives more
+// units than bytes), and the loops keep in + reach within `length`.
 template <class Ops>
-std::size_t Utf8ToUtf16(const uint8_t* src, std::size_t length, Unit* dst, bool* wellFormed) {
-  // Every step writes below dst + in + its reach (no sequence gives more
-  // units than bytes), and the loop keeps in + reach within `length`.
-  constexpr std::size_t kReach =
-      Ops::kAsciiBytes > kDecodeReach ? Ops::kAsciiBytes : kDecodeReach;
-  std::size_t in = 0;
-  std::size_t out = 0;
+constexpr std::size_t kDecodeStepReach =
+    Ops::kAsciiBytes > kDecodeReach ? Ops::kAsciiBytes : kDecodeReach;
+
+// The loop of every step, from `in` and `out` on. Out of line: the block
+// step's constants are set up once per call, which a short ASCII text,
+// done by the caller's own ASCII loop, need not pay.
+template <class Ops>
+__attribute__((noinline)) std::size_t DecodeFrom(const uint8_t* src, std::size_t length,
+                                                 Unit* dst, bool* wellFormed, std::size_t in,
+                                                 std::size_t out) {
+  constexpr std::size_t kReach = kDecodeStepReach<Ops>;
   while (in < length) {
     const unsigned lead = src[in];
     if (length - in >= kReach) {
@@ -231,6 +237,21 @@ std::size_t Utf8ToUtf16(const uint8_t* src, std::size_t length, Unit* dst, bool*
     dst[out++] = static_cast<Unit>(internal::kReplacementCharacter);
   }
   return out;
+}
+
+template <class Ops>
+std::size_t Utf8ToUtf16(const uint8_t* src, std::size_t length, Unit* dst, bool* wellFormed) {
+  // ASCII first, here: most short texts are ASCII only.
+  std::size_t in = 0;
+  while (length - in >= kDecodeStepReach<Ops>) {
+    if (Ops::WidenAscii(src + in, dst + in) != 0) break;
+    in += Ops::kAsciiBytes;
+  }
+  while (in < length && internal::IsAsciiByte(src[in]) && length - in < kDecodeStepReach<Ops>) {
+    dst[in] = src[in];
+    ++in;
+  }
+  return in == length ? in : DecodeFrom<Ops>(src, length, dst, wellFormed, in, in);
 }
 
 }  // namespace generic
