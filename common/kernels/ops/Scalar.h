@@ -5,7 +5,8 @@
 //
 // Every level's ops struct has the same shape, so that the algorithms in
 // generic/ are written once: `Bytes` and `Words` (kBytes byte lanes, kWords
-// 16-bit lanes), loads and stores, lane masks (all ones or zero per lane)
+// 16-bit lanes), loads and stores, lane masks (all ones or zero per lane;
+// this level's measuring masks keep only each lane's top bit)
 // and the steps the algorithms take. kHasShuffle tells whether the level has
 // a byte shuffle, which the block transcoders need.
 #ifndef VELTO_COMMON_KERNELS_OPS_SCALAR_H_
@@ -51,9 +52,11 @@ struct Scalar {
   static Bytes ZeroBytes() { return {0}; }
   static Words ZeroWords() { return {0}; }
 
-  // A lane of all ones for each lane whose top bit `tops` has.
-  static Bytes ByteLanesOf(uint64_t tops) { return {(tops >> 7) * 0xFF}; }
-  static Words WordLanesOf(uint64_t tops) { return {(tops >> 15) * 0xFFFF}; }
+  // The measuring masks of this level keep the top bit of each lane only:
+  // widening it to the whole lane would cost a multiply, and only AddOnes
+  // and And see them.
+  static Bytes ByteLanesOf(uint64_t tops) { return {tops}; }
+  static Words WordLanesOf(uint64_t tops) { return {tops}; }
   // The top bit of each 16-bit lane that is zero. Adding 0x7FFF to the low
   // 15 bits of a lane sets its top bit unless they are all zero, and cannot
   // carry into the next lane.
@@ -83,21 +86,25 @@ struct Scalar {
   // Stores the kAsciiUnits units at `src` as bytes at `dst` (scratch where a
   // unit is no ASCII), answering as WidenAscii.
   static uint64_t NarrowAscii(const Unit* src, char* dst) {
-    uint64_t nonAscii = 0;
+    unsigned any = 0;
     for (std::size_t j = 0; j < kAsciiUnits; ++j) {
-      nonAscii |= static_cast<uint64_t>(src[j] >= 0x80) << (8 * j + 7);
+      any |= src[j];
       dst[j] = static_cast<char>(src[j]);
     }
-    return nonAscii;
+    if ((any & 0xFF80u) == 0) return 0;
+    std::size_t n = 0;
+    while (src[n] < 0x80) ++n;
+    return uint64_t{0x80} << (8 * n);
   }
 
   // Byte classes, for measuring.
   static Bytes NotContinuation(Bytes b) { return ByteLanesOf((~b.v | (b.v << 1)) & kByteTops); }
   static Bytes FourByteLead(Bytes b) {
-    return ByteLanesOf(b.v & (b.v << 1) & (b.v << 2) & (b.v << 3) & kByteTops);
+    const uint64_t top2 = b.v & (b.v << 1);
+    return ByteLanesOf(top2 & (top2 << 2) & kByteTops);
   }
   // Adds one to each lane of `count` where `mask` is set; a lane holds 255.
-  static Bytes AddOnes(Bytes count, Bytes mask) { return {count.v + (mask.v & kEveryByte)}; }
+  static Bytes AddOnes(Bytes count, Bytes mask) { return {count.v + (mask.v >> 7)}; }
   static std::size_t SumLanes(Bytes count) {
     const uint64_t pairs = (count.v & 0x00FF00FF00FF00FFull) + ((count.v >> 8) & 0x00FF00FF00FF00FFull);
     return static_cast<std::size_t>((pairs * kEveryWord) >> 48);
@@ -114,7 +121,7 @@ struct Scalar {
   }
   static Words And(Words a, Words b) { return {a.v & b.v}; }
   // Adds one to each lane of `count` where `mask` is set; a lane holds 65535.
-  static Words AddOnes(Words count, Words mask) { return {count.v + (mask.v & kEveryWord)}; }
+  static Words AddOnes(Words count, Words mask) { return {count.v + (mask.v >> 15)}; }
   static std::size_t SumLanes(Words count) {
     const uint64_t v = count.v;
     return static_cast<std::size_t>((v & 0xFFFF) + ((v >> 16) & 0xFFFF) + ((v >> 32) & 0xFFFF) +
