@@ -32,6 +32,7 @@ constexpr std::size_t kPieceBytes = 4096;
 // scratch of the bound instead and copying out, tried first, made 64 KiB
 // texts several times slower (two large blocks per value: the allocator
 // hands their pages back and faults them in again on every call).
+
 // Spare units beyond which a decoded string gives its storage back.
 constexpr std::size_t kTrimmedSlack = 16;
 
@@ -58,16 +59,17 @@ bool Utf8ToUtf16With(const KernelTable& kernels, const char* bytes, std::size_t 
                      string16* output) {
   const auto* src = reinterpret_cast<const uint8_t*>(bytes);
   bool wellFormed = true;
+  Unit piece[kPieceBytes];
   if (length <= kPieceBytes) {
-    Unit piece[kPieceBytes];
-    const std::size_t units = length == 0 ? 0 : kernels.utf8ToUtf16(src, length, piece, &wellFormed);
+    // One call, and the value made at its size: no measuring pass.
+    const std::size_t units =
+        length == 0 ? 0 : kernels.utf8ToUtf16(src, length, piece, &wellFormed);
     output->assign(piece, units);
     TrimUnits(output);
     return wellFormed;
   }
   output->clear();
   output->reserve(kernels.utf16SizeOfUtf8(src, length));
-  Unit piece[kPieceBytes];
   for (std::size_t in = 0; in < length;) {
     const std::size_t stop = Utf8PieceEnd(src, length, in);
     const std::size_t units = kernels.utf8ToUtf16(src + in, stop - in, piece, &wellFormed);
