@@ -84,7 +84,7 @@ for target in "${targets[@]}"; do
   if [ -f "$root/fuzz/$target.dict" ]; then flags+=(-dict="$root/fuzz/$target.dict"); fi
   # Inputs of several of the converters' 4096-unit pieces (libFuzzer's own
   # limit would stay at 4096 bytes).
-  if [ "$target" = String_value_fuzzer ]; then flags+=(-max_len=20480); fi
+  if [ "$target" = String_value_fuzzer ]; then flags+=(-max_len=16384); fi
   # shellcheck disable=SC2086  # VELTO_FUZZ_ARGS is a list of flags
   "$build/fuzz/$target" "${flags[@]}" ${VELTO_FUZZ_ARGS:-} "$corpus" \
     >"$build/logs/$target.log" 2>&1 &

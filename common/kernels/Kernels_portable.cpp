@@ -1,5 +1,7 @@
-// The portable kernels: plain C++ over 64-bit words, for every machine and
-// the definition that the vector levels are held to.
+// The portable search, comparison and hash kernels: plain C++ over 64-bit
+// words, for every machine, the definition that the vector levels are held
+// to, and the tails of their blocks (the transcoders are built from generic/
+// in Level_portable.cpp).
 #include <cstring>
 
 #include "../internal/LowerCaseTable.h"
@@ -12,11 +14,6 @@ namespace kernels {
 namespace portable {
 
 namespace {
-
-constexpr uint64_t kHighBitsOfEachByte = 0x8080808080808080ull;
-
-bool IsLeadSurrogate(unsigned unit) { return (unit & 0xFC00u) == 0xD800u; }
-bool IsTrailSurrogate(unsigned unit) { return (unit & 0xFC00u) == 0xDC00u; }
 
 // Search blocks: four units in one 64-bit word. The word of lanes that
 // differ from the first unit, or-ed with that of the second, has a zero lane
@@ -60,85 +57,6 @@ uint32_t WordMask(const Unit* text, uint32_t base, const SearchFilter& filter) {
 }
 
 }  // namespace
-
-// ASCII eight bytes at a time, then byte by byte.
-std::size_t WidenAscii(const uint8_t* src, std::size_t count, Unit* dst) {
-  constexpr std::size_t kBlock = 8;
-  std::size_t k = 0;
-  for (; count - k >= kBlock; k += kBlock) {
-    const uint64_t block = Load64(src + k);
-    for (std::size_t j = 0; j < kBlock; ++j) dst[k + j] = src[k + j];
-    const uint64_t high = block & kHighBitsOfEachByte;
-    if (high != 0) return k + LowestBit(high) / 8;
-  }
-  for (; k < count && src[k] < 0x80; ++k) dst[k] = src[k];
-  return k;
-}
-
-std::size_t NarrowAscii(const Unit* src, std::size_t count, char* dst) {
-  constexpr std::size_t kBlock = 8;
-  std::size_t k = 0;
-  for (; count - k >= kBlock; k += kBlock) {
-    unsigned any = 0;
-    for (std::size_t j = 0; j < kBlock; ++j) {
-      any |= src[k + j];
-      dst[k + j] = static_cast<char>(src[k + j]);
-    }
-    if ((any & 0xFF80u) != 0) {
-      while (src[k] < 0x80) ++k;
-      return k;
-    }
-  }
-  for (; k < count && src[k] < 0x80; ++k) dst[k] = static_cast<char>(src[k]);
-  return k;
-}
-
-// 1, 2 or 3 bytes per unit, and a lead surrogate directly followed by a
-// trail one is a pair of 4 bytes, not 3 + 3. (A unit can be in one such
-// adjacent pair at most.)
-std::size_t Utf8Size(const Unit* src, std::size_t count) {
-  if (count == 0) return 0;
-  std::size_t size = 0;
-  for (std::size_t i = 0; i + 1 < count; ++i) {
-    const unsigned unit = src[i];
-    size += 1u + (unit >= 0x80u) + (unit >= 0x800u) -
-            2u * (static_cast<unsigned>(IsLeadSurrogate(unit)) & IsTrailSurrogate(src[i + 1]));
-  }
-  const unsigned last = src[count - 1];
-  return size + 1u + (last >= 0x80u) + (last >= 0x800u);
-}
-
-// No block step for three-byte characters: the caller's loop of two per
-// 8-byte store does them.
-std::size_t EncodeThreeByteRun(const Unit*, std::size_t, char*, std::size_t) { return 0; }
-
-namespace {
-// The number of bytes in each of a word's eight lanes whose top bit is set.
-unsigned LanesWithTopBit(uint64_t topBits) {
-  return static_cast<unsigned>(((topBits >> 7) * 0x0101010101010101ull) >> 56);
-}
-}  // namespace
-
-std::size_t Utf16SizeOfUtf8(const uint8_t* src, std::size_t count) {
-  std::size_t units = 0;
-  std::size_t i = 0;
-  for (; count - i >= 8; i += 8) {
-    const uint64_t word = Load64(src + i);
-    if ((word & kHighBitsOfEachByte) == 0) {
-      units += 8;
-      continue;
-    }
-    const uint64_t continuation = word & ~(word << 1) & kHighBitsOfEachByte;
-    const uint64_t fourByteLead =
-        word & (word << 1) & (word << 2) & (word << 3) & kHighBitsOfEachByte;
-    units += 8 - LanesWithTopBit(continuation) + LanesWithTopBit(fourByteLead);
-  }
-  for (; i < count; ++i) {
-    units += (src[i] & 0xC0u) != 0x80u ? 1 : 0;
-    units += src[i] >= 0xF0u ? 1 : 0;
-  }
-  return units;
-}
 
 std::size_t FirstDifference(const Unit* a, const Unit* b, std::size_t count) {
   std::size_t k = 0;
@@ -215,24 +133,12 @@ CandidateBlock PreviousCandidates(const Unit* text, uint32_t end, const SearchFi
 
 }  // namespace portable
 
-const KernelTable& Portable() {
-  static constexpr KernelTable kTable = {
-      "portable",
-      portable::WidenAscii,
-      nullptr,
-      0,
-      portable::NarrowAscii,
-      nullptr,
-      portable::Utf8Size,
-      portable::EncodeThreeByteRun,
-      portable::Utf16SizeOfUtf8,
-      portable::FirstDifference,
-      portable::AsciiFoldEqual,
-      portable::HashCodePoints,
-      portable::NextCandidates,
-      portable::PreviousCandidates,
-  };
-  return kTable;
+void AddPortableSearches(KernelTable* table) {
+  table->firstDifference = portable::FirstDifference;
+  table->asciiFoldEqual = portable::AsciiFoldEqual;
+  table->hashCodePoints = portable::HashCodePoints;
+  table->nextCandidates = portable::NextCandidates;
+  table->previousCandidates = portable::PreviousCandidates;
 }
 
 }  // namespace kernels
