@@ -5,6 +5,10 @@
 // 64-bit lane, instead.
 #include "Compaction.h"
 #include "Portable.h"
+#include "generic/Compare.h"
+#include "generic/Hash.h"
+#include "generic/Search.h"
+#include "ops/Proto16.h"
 
 #if defined(__ARM_NEON) && !defined(__ARM_BIG_ENDIAN) && !defined(VELTO_PORTABLE_ONLY)
 #include <arm_neon.h>
@@ -265,100 +269,28 @@ std::size_t EncodeThreeByteRun(const Unit* src, std::size_t count, char* dst, st
   return in;
 }
 
-// ---- Comparison ----
+using Ops = NeonOps;
 
 std::size_t FirstDifference(const Unit* a, const Unit* b, std::size_t count) {
-  std::size_t k = 0;
-  for (; count - k >= 8; k += 8) {
-    const uint16x8_t differ = vmvnq_u16(vceqq_u16(vld1q_u16(a + k), vld1q_u16(b + k)));
-    const uint64_t bits = vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(differ, 4)), 0);
-    if (bits != 0) return k + LowestBit(bits) / 8;
-  }
-  return k + portable::FirstDifference(a + k, b + k, count - k);
+  return generic::Compare<Ops>::FirstDifference(a, b, count);
 }
-
-// ---- Case ----
-
-uint16x8_t FoldAscii(uint16x8_t units) {
-  const uint16x8_t upper = vcltq_u16(vsubq_u16(units, vdupq_n_u16('A')), vdupq_n_u16(26));
-  return vaddq_u16(units, vandq_u16(upper, vdupq_n_u16('a' - 'A')));
-}
-
 bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count) {
-  std::size_t k = 0;
-  for (; count - k >= 8; k += 8) {
-    const uint16x8_t differ = vmvnq_u16(vceqq_u16(FoldAscii(vld1q_u16(a + k)),
-                                                  FoldAscii(vld1q_u16(b + k))));
-    const uint32x2_t any = vreinterpret_u32_u8(vmovn_u16(differ));
-    if ((vget_lane_u32(any, 0) | vget_lane_u32(any, 1)) != 0) return false;
-  }
-  return portable::AsciiFoldEqual(a + k, b + k, count - k);
+  return generic::Compare<Ops>::AsciiFoldEqual(a, b, count);
 }
-
-// ---- Substring search filter ----
-
-constexpr uint32_t kVectorUnits = 16;
-
-// Bit i set when position i of the 16 at `at` is a candidate.
-template <bool kSingle>
-uint32_t VectorCandidates(const Unit* at, uint32_t offset, uint16x8_t first, uint16x8_t second) {
-  uint16x8_t low = vceqq_u16(vld1q_u16(at), first);
-  uint16x8_t high = vceqq_u16(vld1q_u16(at + 8), first);
-  if (!kSingle) {
-    low = vandq_u16(low, vceqq_u16(vld1q_u16(at + offset), second));
-    high = vandq_u16(high, vceqq_u16(vld1q_u16(at + offset + 8), second));
-  }
-  const uint8x16_t mask = NarrowMasks(low, high);
-  if (NibbleMask(mask) == 0) return 0;  // the common case, without the bit gathering
-  return BitMask(mask);
+uint32_t HashCodePoints(const Unit* units, uint32_t length) {
+  return generic::Hash<Ops>::HashCodePoints(units, length);
 }
-
-template <bool kSingle>
-CandidateBlock NextCandidatesOf(const Unit* text, uint32_t from, uint32_t end,
-                                const SearchFilter& filter) {
-  const uint16x8_t first = vdupq_n_u16(filter.first);
-  const uint16x8_t second = vdupq_n_u16(filter.second);
-  uint32_t p = from;
-  for (; end - p >= kVectorUnits; p += kVectorUnits) {
-    const uint32_t mask = VectorCandidates<kSingle>(text + p, filter.offset, first, second);
-    if (mask != 0) return CandidateBlock{p, mask, p + kVectorUnits};
-  }
-  // The last positions as one block ending at `end`, without those done.
-  if (p < end && end >= kVectorUnits) {
-    const uint32_t base = end - kVectorUnits;
-    const uint32_t mask = VectorCandidates<kSingle>(text + base, filter.offset, first, second);
-    return CandidateBlock{base, mask & (~0u << (p - base)), end};
-  }
-  return portable::NextCandidates(text, p, end, filter);
+uint32_t FindUnits(const Unit* text, uint32_t length, const Unit* needle, uint32_t needleLength,
+                   uint32_t from, SearchBudget budget) {
+  return generic::UnitSearch<Ops>::Find(text, length, needle, needleLength, from, budget);
 }
-
-template <bool kSingle>
-CandidateBlock PreviousCandidatesOf(const Unit* text, uint32_t end, const SearchFilter& filter) {
-  const uint16x8_t first = vdupq_n_u16(filter.first);
-  const uint16x8_t second = vdupq_n_u16(filter.second);
-  uint32_t e = end;  // positions [0, e) remain
-  for (; e >= kVectorUnits; e -= kVectorUnits) {
-    const uint32_t base = e - kVectorUnits;
-    const uint32_t mask = VectorCandidates<kSingle>(text + base, filter.offset, first, second);
-    if (mask != 0) return CandidateBlock{base, mask, base};
-  }
-  // The first positions as one block starting at 0, without those done.
-  if (e > 0 && end >= kVectorUnits) {
-    const uint32_t mask = VectorCandidates<kSingle>(text, filter.offset, first, second);
-    return CandidateBlock{0, mask & ((1u << e) - 1), 0};
-  }
-  return portable::PreviousCandidates(text, e, filter);
+uint32_t FindLastUnits(const Unit* text, uint32_t length, const Unit* needle,
+                       uint32_t needleLength, uint32_t start, SearchBudget budget) {
+  return generic::UnitSearch<Ops>::FindLast(text, length, needle, needleLength, start, budget);
 }
-
-CandidateBlock NextCandidates(const Unit* text, uint32_t from, uint32_t end,
-                              const SearchFilter& filter) {
-  return filter.offset == 0 ? NextCandidatesOf<true>(text, from, end, filter)
-                            : NextCandidatesOf<false>(text, from, end, filter);
-}
-
-CandidateBlock PreviousCandidates(const Unit* text, uint32_t end, const SearchFilter& filter) {
-  return filter.offset == 0 ? PreviousCandidatesOf<true>(text, end, filter)
-                            : PreviousCandidatesOf<false>(text, end, filter);
+uint32_t CountUnits(const Unit* text, uint32_t length, const Unit* needle, uint32_t needleLength,
+                    SearchBudget budget) {
+  return generic::UnitSearch<Ops>::Count(text, length, needle, needleLength, budget);
 }
 
 }  // namespace
@@ -380,9 +312,10 @@ const KernelTable* NeonTable() {
       portable::Utf16SizeOfUtf8,
       neon::FirstDifference,
       neon::AsciiFoldEqual,
-      portable::HashCodePoints,
-      neon::NextCandidates,
-      neon::PreviousCandidates,
+      neon::HashCodePoints,
+      neon::FindUnits,
+      neon::FindLastUnits,
+      neon::CountUnits,
   };
   return &kTable;
 }

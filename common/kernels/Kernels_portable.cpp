@@ -2,8 +2,10 @@
 // the definition that the vector levels are held to.
 #include <cstring>
 
-#include "../internal/LowerCaseTable.h"
-#include "HashBlocks.h"
+#include "generic/Compare.h"
+#include "generic/Hash.h"
+#include "generic/Search.h"
+#include "ops/Proto16.h"
 #include "Loads.h"
 #include "Portable.h"
 
@@ -14,50 +16,6 @@ namespace portable {
 namespace {
 
 constexpr uint64_t kHighBitsOfEachByte = 0x8080808080808080ull;
-
-bool IsLeadSurrogate(unsigned unit) { return (unit & 0xFC00u) == 0xD800u; }
-bool IsTrailSurrogate(unsigned unit) { return (unit & 0xFC00u) == 0xDC00u; }
-
-// Search blocks: four units in one 64-bit word. The word of lanes that
-// differ from the first unit, or-ed with that of the second, has a zero lane
-// exactly where a candidate starts.
-constexpr uint32_t kWordUnits = 4;
-constexpr uint64_t kEveryLane = 0x0001000100010001u;
-constexpr uint64_t kLaneLowBits = 0x7FFF7FFF7FFF7FFFu;
-constexpr uint64_t kLaneTopBits = 0x8000800080008000u;
-
-uint64_t LoadWord(const Unit* at) {
-  uint64_t word;
-  std::memcpy(&word, at, sizeof(word));
-  return word;
-}
-
-// Non-zero when a 16-bit lane of `word` is zero. Adding 0x7FFF to the low 15
-// bits of a lane sets its top bit unless they are all zero, and cannot carry
-// into the next lane.
-uint64_t ZeroLanes(uint64_t word) {
-  return ~(((word & kLaneLowBits) + kLaneLowBits) | word) & kLaneTopBits;
-}
-
-bool WordHasCandidate(const Unit* at, const SearchFilter& filter, uint64_t firsts,
-                      uint64_t seconds) {
-  uint64_t differs = LoadWord(at) ^ firsts;
-  if (filter.offset != 0) differs |= LoadWord(at + filter.offset) ^ seconds;
-  return ZeroLanes(differs) != 0;
-}
-
-bool IsCandidate(const Unit* at, const SearchFilter& filter) {
-  return at[0] == filter.first && at[filter.offset] == filter.second;
-}
-
-// Bit i set when position base + i, of the word's four, is a candidate.
-uint32_t WordMask(const Unit* text, uint32_t base, const SearchFilter& filter) {
-  uint32_t mask = 0;
-  for (uint32_t i = 0; i < kWordUnits; ++i) {
-    if (IsCandidate(text + base + i, filter)) mask |= 1u << i;
-  }
-  return mask;
-}
 
 }  // namespace
 
@@ -102,7 +60,7 @@ std::size_t Utf8Size(const Unit* src, std::size_t count) {
   for (std::size_t i = 0; i + 1 < count; ++i) {
     const unsigned unit = src[i];
     size += 1u + (unit >= 0x80u) + (unit >= 0x800u) -
-            2u * (static_cast<unsigned>(IsLeadSurrogate(unit)) & IsTrailSurrogate(src[i + 1]));
+            2u * (static_cast<unsigned>(internal::IsHighSurrogate(unit)) & internal::IsLowSurrogate(src[i + 1]));
   }
   const unsigned last = src[count - 1];
   return size + 1u + (last >= 0x80u) + (last >= 0x800u);
@@ -140,77 +98,28 @@ std::size_t Utf16SizeOfUtf8(const uint8_t* src, std::size_t count) {
   return units;
 }
 
+using Ops = ScalarOps;
+
 std::size_t FirstDifference(const Unit* a, const Unit* b, std::size_t count) {
-  std::size_t k = 0;
-  while (count - k >= kWordUnits && LoadWord(a + k) == LoadWord(b + k)) k += kWordUnits;
-  while (k < count && a[k] == b[k]) ++k;
-  return k;
+  return generic::Compare<Ops>::FirstDifference(a, b, count);
 }
-
-// The table is the definition of the fold; words of four units that are
-// equal as they stand skip it.
 bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count) {
-  const unsigned char* lower = internal::LowerCaseTable();
-  const auto fold = [lower](Unit unit) -> Unit {
-    return unit < internal::kLowerCaseTableSize ? lower[unit] : unit;
-  };
-  std::size_t k = 0;
-  for (; count - k >= kWordUnits; k += kWordUnits) {
-    if (LoadWord(a + k) == LoadWord(b + k)) continue;
-    for (std::size_t j = k; j < k + kWordUnits; ++j) {
-      if (fold(a[j]) != fold(b[j])) return false;
-    }
-  }
-  for (; k < count; ++k) {
-    if (fold(a[k]) != fold(b[k])) return false;
-  }
-  return true;
+  return generic::Compare<Ops>::AsciiFoldEqual(a, b, count);
 }
-
 uint32_t HashCodePoints(const Unit* units, uint32_t length) {
-  HashState state;
-  while (length - state.index >= kBlockUnits) {
-    uint32_t sum = 0;
-    if (SumBlock(units + state.index, &sum)) {
-      state.hash = state.hash * kBlockPower + sum;
-      state.index += kBlockUnits;
-    } else {
-      state.StepTo(units, length, state.index + kBlockUnits);
-    }
-  }
-  state.StepTo(units, length, length);
-  return state.hash;
+  return generic::Hash<Ops>::HashCodePoints(units, length);
 }
-
-CandidateBlock NextCandidates(const Unit* text, uint32_t from, uint32_t end,
-                              const SearchFilter& filter) {
-  const uint64_t firsts = filter.first * kEveryLane;
-  const uint64_t seconds = filter.second * kEveryLane;
-  uint32_t p = from;
-  for (; end - p >= kWordUnits; p += kWordUnits) {
-    if (!WordHasCandidate(text + p, filter, firsts, seconds)) continue;
-    return CandidateBlock{p, WordMask(text, p, filter), p + kWordUnits};
-  }
-  for (; p < end; ++p) {
-    if (IsCandidate(text + p, filter)) return CandidateBlock{p, 1, p + 1};
-  }
-  return CandidateBlock{end, 0, end};
+uint32_t FindUnits(const Unit* text, uint32_t length, const Unit* needle, uint32_t needleLength,
+                   uint32_t from, SearchBudget budget) {
+  return generic::UnitSearch<Ops>::Find(text, length, needle, needleLength, from, budget);
 }
-
-CandidateBlock PreviousCandidates(const Unit* text, uint32_t end, const SearchFilter& filter) {
-  const uint64_t firsts = filter.first * kEveryLane;
-  const uint64_t seconds = filter.second * kEveryLane;
-  uint32_t e = end;  // positions [0, e) remain
-  for (; e >= kWordUnits; e -= kWordUnits) {
-    const uint32_t base = e - kWordUnits;
-    if (!WordHasCandidate(text + base, filter, firsts, seconds)) continue;
-    return CandidateBlock{base, WordMask(text, base, filter), base};
-  }
-  while (e > 0) {
-    --e;
-    if (IsCandidate(text + e, filter)) return CandidateBlock{e, 1, e};
-  }
-  return CandidateBlock{0, 0, 0};
+uint32_t FindLastUnits(const Unit* text, uint32_t length, const Unit* needle,
+                       uint32_t needleLength, uint32_t start, SearchBudget budget) {
+  return generic::UnitSearch<Ops>::FindLast(text, length, needle, needleLength, start, budget);
+}
+uint32_t CountUnits(const Unit* text, uint32_t length, const Unit* needle, uint32_t needleLength,
+                    SearchBudget budget) {
+  return generic::UnitSearch<Ops>::Count(text, length, needle, needleLength, budget);
 }
 
 }  // namespace portable
@@ -229,8 +138,9 @@ const KernelTable& Portable() {
       portable::FirstDifference,
       portable::AsciiFoldEqual,
       portable::HashCodePoints,
-      portable::NextCandidates,
-      portable::PreviousCandidates,
+      portable::FindUnits,
+      portable::FindLastUnits,
+      portable::CountUnits,
   };
   return kTable;
 }

@@ -17,12 +17,6 @@ std::size_t NarrowAscii(const Unit* src, std::size_t count, char* dst);
 std::size_t Utf8Size(const Unit* src, std::size_t count);
 std::size_t EncodeThreeByteRun(const Unit* src, std::size_t count, char* dst, std::size_t room);
 std::size_t Utf16SizeOfUtf8(const uint8_t* src, std::size_t count);
-std::size_t FirstDifference(const Unit* a, const Unit* b, std::size_t count);
-bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count);
-uint32_t HashCodePoints(const Unit* units, uint32_t length);
-CandidateBlock NextCandidates(const Unit* text, uint32_t from, uint32_t end,
-                              const SearchFilter& filter);
-CandidateBlock PreviousCandidates(const Unit* text, uint32_t end, const SearchFilter& filter);
 
 }  // namespace portable
 
