@@ -11,6 +11,7 @@
 #include <unicode/ustring.h>
 
 #include "GuardedPage.h"
+#include "KernelLevels.h"
 #include "common/String.h"
 #include "common/kernels/Kernels.h"
 
@@ -19,22 +20,9 @@ namespace {
 
 using Units = std::vector<unsigned short>;
 
-std::vector<const kernels::KernelTable*> Levels() {
-  std::size_t count = 0;
-  const kernels::KernelTable* const* tables = kernels::Available(&count);
-  return std::vector<const kernels::KernelTable*>(tables, tables + count);
-}
+class EveryLevel : public testing::KernelLevelTest {};
 
-class EveryLevel : public ::testing::TestWithParam<const kernels::KernelTable*> {
- protected:
-  void SetUp() override { kernels::SetActiveForTesting(GetParam()); }
-  void TearDown() override { kernels::SetActiveForTesting(nullptr); }
-};
-
-INSTANTIATE_TEST_SUITE_P(Kernels, EveryLevel, ::testing::ValuesIn(Levels()),
-                         [](const ::testing::TestParamInfo<const kernels::KernelTable*>& test) {
-                           return std::string(test.param->name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Kernels, EveryLevel, testing::KernelLevels(), testing::KernelLevelName);
 
 // ICU's substituting encoder: the bytes every level must produce.
 std::string IcuToUtf8(const Units& units) {

@@ -4,7 +4,12 @@
 // time.
 //
 //   const velto::kernels::KernelTable& k = velto::kernels::Active();
-//   std::size_t ascii = k.widenAscii(bytes, count, units);
+//   std::size_t units = k.utf8ToUtf16(bytes, count, out, &wellFormed);
+//
+// Each level is built from the same algorithms (common/kernels/generic/),
+// instantiated over that level's vector operations (common/kernels/ops/);
+// a table holds whole operations, so a conversion or a search makes one
+// indirect call and none inside its loops.
 //
 // Every table gives the answers of the portable one, bit for bit; the
 // differential tests hold each level the machine runs to that.
@@ -29,50 +34,31 @@ struct SearchBudget {
 constexpr SearchBudget kDefaultBudget = {256, 4};
 
 struct KernelTable {
-  // "portable", "sse2", "avx2", "neon".
+  // "portable", "sse2", "ssse3", "avx2", "neon".
   const char* name;
 
   // ---- UTF-8 and UTF-16 (common/internal/Transcode.cpp) ----
-  // Widens the leading ASCII bytes of src[0, count) into dst and returns how
-  // many there were. Writes only inside dst[0, count); units past the
-  // returned count are scratch.
-  std::size_t (*widenAscii)(const uint8_t* src, std::size_t count, Unit* dst);
-  // Decodes whole blocks of well-formed one-, two- and three-byte characters
-  // at src, reading at most `available` bytes, while at least 16 of `span`
-  // remain; returns the bytes taken (stopping at the first block holding
-  // anything else: a four-byte character, an ill-formed or a cut sequence,
-  // or at a block of ASCII only, which widenAscii does faster) and sets
-  // `*units` to the units written. dst has room for span + 1 units. Null
-  // where the level has no such step.
-  std::size_t (*decodeBlocks)(const uint8_t* src, std::size_t available, std::size_t span,
-                              Unit* dst, std::size_t* units);
-  // The bytes or units that must remain for the block steps (decodeBlocks,
-  // encodeBlocks) to be worth a call: on shorter texts the plain loops finish
-  // first, so the caller does not call them there.
-  std::size_t blockMinimum;
-  // Narrows the leading ASCII units of src[0, count) into dst and returns
-  // how many there were; writes only inside dst[0, count).
-  std::size_t (*narrowAscii)(const Unit* src, std::size_t count, char* dst);
-  // Encodes blocks of units below U+D800 or from U+E000 up (1, 2 or 3 bytes
-  // each) while `room` bytes at dst allow its stores; returns the units
-  // taken (stopping at the first block holding a surrogate, or of ASCII
-  // only) and sets `*bytes` to the bytes written. Null where the level has
-  // no such step.
-  std::size_t (*encodeBlocks)(const Unit* src, std::size_t count, char* dst, std::size_t room,
-                              std::size_t* bytes);
-  // Exact size of the UTF-8 form of src[0, count), an unpaired surrogate
-  // counted as the 3 bytes of U+FFFD.
-  std::size_t (*utf8Size)(const Unit* src, std::size_t count);
-  // Encodes leading units from U+0800 up that are no surrogates, as 3 bytes
-  // each, while `room` bytes at dst allow its stores; returns the units
-  // encoded (0 where the level leaves this to the caller's plain loop).
-  std::size_t (*encodeThreeByteRun)(const Unit* src, std::size_t count, char* dst,
-                                    std::size_t room);
+  // Each converts or measures a whole span in one call; the caller cuts long
+  // texts into pieces only where a character begins.
+  //
+  // Decodes src[0, length) into dst, each maximal ill-formed subsequence as
+  // one U+FFFD, and returns the units written; `*wellFormed` becomes false
+  // when anything was replaced (it is never set to true). dst has room for
+  // `length` units (no sequence gives more units than bytes), and nothing
+  // outside src[0, length) or dst[0, length) is touched.
+  std::size_t (*utf8ToUtf16)(const uint8_t* src, std::size_t length, Unit* dst,
+                             bool* wellFormed);
+  // Encodes src[0, count) into dst, each unpaired surrogate as U+FFFD, and
+  // returns the bytes written. dst has room for 3 * count bytes.
+  std::size_t (*utf16ToUtf8)(const Unit* src, std::size_t count, char* dst);
   // The UTF-16 units that src[0, count) decodes to when it is well-formed:
   // one per byte that starts a character (not 10xxxxxx), one more per
   // four-byte lead (F0 and up). Ill-formed text may decode to more or fewer;
   // the decoder reserves this much and trims.
   std::size_t (*utf16SizeOfUtf8)(const uint8_t* src, std::size_t count);
+  // Exact size of the UTF-8 form of src[0, count), an unpaired surrogate
+  // counted as the 3 bytes of U+FFFD.
+  std::size_t (*utf8SizeOfUtf16)(const Unit* src, std::size_t count);
 
   // ---- Comparison (common/internal/String16Util.cpp) ----
   // The first index below `count` at which a and b differ, or `count`.
@@ -107,7 +93,8 @@ struct KernelTable {
 // The table chosen for this machine: at load time from the CPU on x86,
 // at compile time elsewhere; the portable one under VELTO_PORTABLE_ONLY.
 // The environment variable VELTO_KERNELS may name a lower level the machine
-// runs ("portable", "sse2"), read once, for measurements.
+// runs ("portable", "sse2", "ssse3"), read once, for measurements; any other
+// value is reported once to the log and the best level is used.
 const KernelTable& Active();
 
 // The plain C++ table, the definition every other one is held to.

@@ -27,43 +27,6 @@ namespace velto {
 namespace kernels {
 namespace generic {
 
-constexpr uint32_t kGroupUnits = 8;
-constexpr uint32_t kGroupPatterns = 1u << kGroupUnits;
-constexpr uint32_t kPairShift = 10;
-// A high surrogate's share of its pair's code point: (high - 0xD7C0) << 10.
-constexpr uint16_t kPairHighBias = kHighSurrogateMin - (kSupplementaryMin >> kPairShift);
-constexpr uint16_t kPairMarkBits = 0xFC00;  // tell high from low halves
-
-struct GroupTables {
-  // weightLow/High[pattern][i]: the halves of w_i, pattern bit k telling
-  // whether unit k + 1 is a low surrogate (and so unit k a high one).
-  uint16_t weightLow[kGroupPatterns][kGroupUnits]{};
-  uint16_t weightHigh[kGroupPatterns][kGroupUnits]{};
-  // power[lows]: 131^n, lows bit k telling whether unit k is a low surrogate.
-  uint32_t power[kGroupPatterns]{};
-};
-
-constexpr GroupTables MakeGroupTables() {
-  GroupTables tables;
-  for (uint32_t pattern = 0; pattern < kGroupPatterns; ++pattern) {
-    uint32_t counted = 0;  // units after i that are no low surrogates
-    for (uint32_t i = kGroupUnits; i-- > 0;) {
-      const bool highAtI = ((pattern >> i) & 1) != 0;
-      const uint32_t weight = Power(counted) << (highAtI ? kPairShift : 0);
-      tables.weightLow[pattern][i] = static_cast<uint16_t>(weight);
-      tables.weightHigh[pattern][i] = static_cast<uint16_t>(weight >> 16);
-      // Unit i is a low surrogate when bit i - 1 is set.
-      if (i == 0 || ((pattern >> (i - 1)) & 1) == 0) ++counted;
-    }
-    uint32_t units = 0;
-    for (uint32_t k = 0; k < kGroupUnits; ++k) units += ((pattern >> k) & 1) == 0 ? 1 : 0;
-    tables.power[pattern] = Power(units);
-  }
-  return tables;
-}
-
-inline constexpr GroupTables kGroupTables = MakeGroupTables();
-
 // Groups of paired surrogates on 8-lane vectors.
 template <typename Ops>
 class PairedGroups {

@@ -13,7 +13,7 @@
 // matches, those comparisons grow as text length times needle length. Their
 // work is counted against a budget that grows with the positions passed;
 // once it is spent, the rest of the search runs Knuth-Morris-Pratt
-// (kernels/SearchFallback.h), which is linear. The switch happens at a
+// (kernels/SearchSteps.h), which is linear. The switch happens at a
 // candidate: every position before it has been decided, so the answers are
 // those of the plain search.
 #ifndef VELTO_COMMON_KERNELS_GENERIC_SEARCH_H_
@@ -23,56 +23,21 @@
 #include <type_traits>
 
 #include "../Kernels.h"
-#include "../SearchFallback.h"
+#include "../SearchSteps.h"
 
 namespace velto {
 namespace kernels {
 namespace generic {
 
-constexpr uint32_t kNotFound = 0xFFFFFFFFu;
-
-// What makes a position a candidate: `first` there and `second` at `offset`
-// units further on; offset 0 for a needle of one unit.
-struct Filter {
-  Unit first;
-  Unit second;
-  uint32_t offset;
-};
-
-inline Filter MakeFilter(const Unit* needle, uint32_t needleLength) {
-  uint32_t offset = needleLength - 1;
-  while (offset > 1 && needle[offset] == needle[0]) --offset;
-  if (needle[offset] == needle[0]) offset = needleLength - 1;  // all units alike
-  return Filter{needle[0], needle[offset], offset};
-}
-
-inline bool IsCandidate(const Unit* at, const Filter& filter) {
-  return at[0] == filter.first && at[filter.offset] == filter.second;
-}
-
-// Whether needle[1, length) lies at at[1, length); `*compared` is set to the
-// units compared, the mismatching one included.
-inline bool MatchesRest(const Unit* at, const Unit* needle, uint32_t length, uint32_t* compared) {
-  uint32_t k = 1;
-  while (k < length && at[k] == needle[k]) ++k;
-  *compared = k < length ? k : length - 1;
-  return k == length;
-}
-
-// The comparisons a search may still make: `slack` plus `perPosition` for
-// each position it has passed.
-class Allowance {
- public:
-  explicit Allowance(SearchBudget budget) : budget_(budget) {}
-  bool Allows(uint32_t positionsPassed) const {
-    return spent_ <= budget_.slack + static_cast<uint64_t>(budget_.perPosition) * positionsPassed;
-  }
-  void Spend(uint32_t units) { spent_ += units; }
-
- private:
-  SearchBudget budget_;
-  uint64_t spent_ = 0;
-};
+using search::Allowance;
+using search::Filter;
+using search::IsCandidate;
+using search::KmpCount;
+using search::KmpFind;
+using search::KmpFindLast;
+using search::kNotFound;
+using search::MakeFilter;
+using search::MatchesRest;
 
 // The candidate scans of one level. `Visit` is called with each candidate
 // and returns false to stop the scan there.

@@ -1,14 +1,13 @@
-#include "SearchFallback.h"
+#include "SearchSteps.h"
 
 #include <array>
 #include <vector>
 
 namespace velto {
 namespace kernels {
+namespace search {
 
 namespace {
-
-constexpr uint32_t kNotFound = 0xFFFFFFFFu;
 
 // Units read front to back.
 class ForwardUnits {
@@ -114,5 +113,6 @@ uint32_t KmpCount(const Unit* text, uint32_t length, const Unit* needle, uint32_
   return count;
 }
 
+}  // namespace search
 }  // namespace kernels
 }  // namespace velto
