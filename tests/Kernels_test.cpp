@@ -330,8 +330,6 @@ TEST_P(KernelLevel, HashAgreesOnPairsAndLoneSurrogatesAtEveryOffset) {
   }
 }
 
-// PLACEHOLDER_SEARCH_TESTS
-
 // ---- What is built on them, with the level active ----
 
 // Ill-formed and edge sequences, each put at every offset of texts of every
