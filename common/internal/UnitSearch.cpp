@@ -3,19 +3,60 @@
 // checks and the linear fallback all inside it.
 #include "UnitSearch.h"
 
+#include "../kernels/Portable.h"
+#include "../kernels/generic/Shared.h"
+#if VELTO_KERNELS_X86
+#include "../kernels/ops/Sse2.h"
+#elif VELTO_KERNELS_NEON
+#include "../kernels/ops/Neon.h"
+#else
+#include "../kernels/ops/Scalar.h"
+#endif
+#include "../kernels/generic/Search.h"
+
 namespace velto {
 namespace internal {
 
 namespace {
 
+constexpr uint32_t kNotFound = 0xFFFFFFFFu;
+
 const kernels::KernelTable& KernelsFor(UnitScan scan) {
   return scan == UnitScan::kPortable ? kernels::Portable() : kernels::Active();
 }
+
+// The level every machine of this build runs: short texts are searched with
+// it here, without the call into the table, whose setup would cost about as
+// much as the whole scan.
+#if VELTO_KERNELS_X86
+using Baseline = kernels::generic::UnitSearch<kernels::Sse2>;
+#elif VELTO_KERNELS_NEON
+using Baseline = kernels::generic::UnitSearch<kernels::Neon>;
+#else
+using Baseline = kernels::generic::UnitSearch<kernels::Scalar>;
+#endif
+constexpr uint32_t kShortText = 48;
+
+// Positions a search of one unit tests here before it calls the kernels:
+// split and repeated searches mostly find the next separator a few units
+// on, where the call and the blocks' setup would cost more than the scan.
+constexpr uint32_t kHeadPositions = 8;
 
 }  // namespace
 
 uint32_t FindUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
                    uint32_t needleLength, uint32_t from, UnitScan scan, SearchBudget budget) {
+  if (needleLength == 1 && from < length) {
+    const uint32_t headEnd = length - from > kHeadPositions ? from + kHeadPositions : length;
+    for (uint32_t i = from; i < headEnd; ++i) {
+      if (text[i] == needle[0]) return i;
+    }
+    if (headEnd == length) return kNotFound;
+    from = headEnd;
+  }
+  if (scan == UnitScan::kFastest && length <= kShortText) {
+    return Baseline::Find(text, length, needle, needleLength, from, budget);
+  }
   return KernelsFor(scan).findUnits(text, length, needle, needleLength, from, budget);
 }
 

@@ -49,12 +49,16 @@ struct Candidates {
   static constexpr uint32_t kStride = Ops::kBitStride16;
   using Narrower = typename Ops::Narrower16;
 
-  // The candidate bits of the lanes at `at`.
+  // The candidate lanes at `at`, as a mask and as bits.
   template <bool kSingle>
-  static uint64_t Bits(const Unit* at, uint32_t offset, Lanes first, Lanes second) {
+  static Lanes Hits(const Unit* at, uint32_t offset, Lanes first, Lanes second) {
     Lanes hits = Ops::Equal16(Ops::Load16(at), first);
     if (!kSingle) hits = Ops::And16(hits, Ops::Equal16(Ops::Load16(at + offset), second));
-    return Ops::Bits16(hits);
+    return hits;
+  }
+  template <bool kSingle>
+  static uint64_t Bits(const Unit* at, uint32_t offset, Lanes first, Lanes second) {
+    return Ops::Bits16(Hits<kSingle>(at, offset, first, second));
   }
 
   static uint32_t Lane(uint64_t bits) {
@@ -89,17 +93,18 @@ struct Candidates {
   template <bool kSingle, typename Visit>
   static uint32_t Forward(const Unit* text, uint32_t from, uint32_t end, const Filter& filter,
                           Visit& visit) {
-    if (end < kLanes) return Shorter<kSingle>(text, from, end, filter, visit);
+    if (ShortFor<kSingle>(end - from, end)) return Shorter<kSingle>(text, from, end, filter, visit);
     const Lanes first = Ops::Splat16(filter.first);
     const Lanes second = Ops::Splat16(filter.second);
     uint32_t p = from;
     // Two blocks a step, tested together: candidates are rare.
     for (; end - p >= 2 * kLanes; p += 2 * kLanes) {
-      const uint64_t low = Bits<kSingle>(text + p, filter.offset, first, second);
-      const uint64_t high = Bits<kSingle>(text + p + kLanes, filter.offset, first, second);
-      if ((low | high) == 0) continue;
-      if (const uint32_t at = Rising(p, low, visit); at != kNotFound) return at;
-      if (const uint32_t at = Rising(p + kLanes, high, visit); at != kNotFound) return at;
+      const Lanes low = Hits<kSingle>(text + p, filter.offset, first, second);
+      const Lanes high = Hits<kSingle>(text + p + kLanes, filter.offset, first, second);
+      if (!Ops::Any16(Ops::Or16(low, high))) continue;
+      if (const uint32_t at = Rising(p, Ops::Bits16(low), visit); at != kNotFound) return at;
+      const uint32_t found = Rising(p + kLanes, Ops::Bits16(high), visit);
+      if (found != kNotFound) return found;
     }
     if (end - p >= kLanes) {
       const uint64_t bits = Bits<kSingle>(text + p, filter.offset, first, second);
@@ -120,17 +125,18 @@ struct Candidates {
   // when `visit` never stops it.
   template <bool kSingle, typename Visit>
   static uint32_t Backward(const Unit* text, uint32_t end, const Filter& filter, Visit& visit) {
-    if (end < kLanes) return ShorterBackward<kSingle>(text, end, filter, visit);
+    if (ShortFor<kSingle>(end, end)) return ShorterBackward<kSingle>(text, end, filter, visit);
     const Lanes first = Ops::Splat16(filter.first);
     const Lanes second = Ops::Splat16(filter.second);
     uint32_t e = end;  // positions [0, e) remain
     for (; e >= 2 * kLanes; e -= 2 * kLanes) {
       const uint32_t base = e - 2 * kLanes;
-      const uint64_t low = Bits<kSingle>(text + base, filter.offset, first, second);
-      const uint64_t high = Bits<kSingle>(text + base + kLanes, filter.offset, first, second);
-      if ((low | high) == 0) continue;
-      if (const uint32_t at = Falling(base + kLanes, high, visit); at != kNotFound) return at;
-      if (const uint32_t at = Falling(base, low, visit); at != kNotFound) return at;
+      const Lanes low = Hits<kSingle>(text + base, filter.offset, first, second);
+      const Lanes high = Hits<kSingle>(text + base + kLanes, filter.offset, first, second);
+      if (!Ops::Any16(Ops::Or16(low, high))) continue;
+      const uint32_t found = Falling(base + kLanes, Ops::Bits16(high), visit);
+      if (found != kNotFound) return found;
+      if (const uint32_t at = Falling(base, Ops::Bits16(low), visit); at != kNotFound) return at;
     }
     if (e >= kLanes) {
       e -= kLanes;
@@ -143,6 +149,15 @@ struct Candidates {
       return Falling(0, bits & (~uint64_t{0} >> (64 - e * kStride)), visit);
     }
     return kNotFound;
+  }
+
+  // Whether `positions` ending at `end` go to Shorter: fewer than one block
+  // in the whole text, or, where a narrower level exists, fewer than two
+  // blocks, which its narrower blocks scan with less setup.
+  template <bool kSingle>
+  static bool ShortFor(uint32_t positions, uint32_t end) {
+    if constexpr (!std::is_void_v<Narrower>) return positions < 2 * kLanes;
+    return end < kLanes;
   }
 
   // Texts of fewer positions than one block: the next narrower level's

@@ -71,6 +71,7 @@ struct Avx2 : Ssse3 {
     const __m256i last = _mm256_set1_epi16(static_cast<short>(limit - 1));
     return _mm256_cmpeq_epi16(_mm256_min_epu16(v, last), v);
   }
+  static bool Any16(Lanes16 mask) { return !_mm256_testz_si256(mask, mask); }
   static uint64_t Bits16(Lanes16 mask) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(mask)) & 0x55555555u;
   }

@@ -196,6 +196,9 @@ struct Neon {
   static Lanes16 Below16(Lanes16 v, Unit limit) {
     return vcltq_u16(v, vdupq_n_u16(limit));
   }
+  static bool Any16(Lanes16 mask) {
+    return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(mask, 4)), 0) != 0;
+  }
   static uint64_t Bits16(Lanes16 mask) {
     const uint8x8_t bytes = vshrn_n_u16(mask, 4);
     return vget_lane_u64(vreinterpret_u64_u8(bytes), 0) & 0x0101010101010101ull;

@@ -157,6 +157,7 @@ struct Scalar {
     return Spread16(~(((v | kLaneTop16) - Splat16(limit)) | v) & kLaneTop16);
   }
   static uint64_t Bits16(Lanes16 mask) { return (mask >> 15) & kLaneLow16; }
+  static bool Any16(Lanes16 mask) { return mask != 0; }
 
   using Sums32 = uint32_t;
   static Sums32 Zero32() { return 0; }

@@ -190,6 +190,7 @@ struct Sse2 {
     return _mm_cmplt_epi16(_mm_xor_si128(v, top),
                            _mm_set1_epi16(static_cast<short>(limit ^ 0x8000u)));
   }
+  static bool Any16(Lanes16 mask) { return _mm_movemask_epi8(mask) != 0; }
   static uint64_t Bits16(Lanes16 mask) {
     return static_cast<uint32_t>(_mm_movemask_epi8(mask)) & 0x5555u;
   }
