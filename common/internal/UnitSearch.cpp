@@ -27,7 +27,8 @@ const kernels::KernelTable& KernelsFor(UnitScan scan) {
 
 // The level every machine of this build runs: short texts are searched with
 // it here, without the call into the table, whose setup would cost about as
-// much as the whole scan.
+// much as the whole scan. (So VELTO_KERNELS, which picks the table, leaves
+// these to the baseline; every level gives the same answers.)
 #if VELTO_KERNELS_X86
 using Baseline = kernels::generic::UnitSearch<kernels::Sse2>;
 #elif VELTO_KERNELS_NEON
