@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <unicode/ustring.h>
-
 #include "GuardedPage.h"
+#include "IcuReference.h"
 #include "KernelLevels.h"
 #include "common/internal/CodePointHash.h"
 #include "common/internal/UnitSearch.h"
@@ -58,23 +57,6 @@ string16 RandomUnits(std::mt19937* random, std::size_t length) {
 }
 
 // ---- The kernels' own answers ----
-
-// ICU's decoder, substituting U+FFFD as the library does; `*wellFormed`
-// tells whether it substituted anything.
-string16 IcuFromUtf8(const std::string& bytes, bool* wellFormed) {
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t length = 0;
-  int32_t substitutions = 0;
-  const auto count = static_cast<int32_t>(bytes.size());
-  u_strFromUTF8WithSub(nullptr, 0, &length, bytes.data(), count, 0xFFFD, &substitutions, &status);
-  string16 units(static_cast<std::size_t>(length), 0);
-  status = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(&units[0]), length, &length, bytes.data(), count,
-                       0xFFFD, &substitutions, &status);
-  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
-  *wellFormed = substitutions == 0;
-  return units;
-}
 
 // The level's decoder on `bytes`, with the bytes ending at an unreadable page
 // and the output's room (one unit per byte) ending at another, so that a
@@ -145,7 +127,8 @@ TEST_P(KernelLevel, DecoderAgreesOnRandomTextOfEveryLengthEndingAtAPage) {
     ASSERT_EQ(got.wellFormed, want.wellFormed) << "count " << count;
     // The portable level against ICU's substituting decoder.
     bool icuWellFormed = true;
-    ASSERT_EQ(want.units, IcuFromUtf8(bytes, &icuWellFormed)) << "count " << count;
+    const std::u16string icu = testing::IcuFromUtf8(bytes, &icuWellFormed);
+    ASSERT_EQ(want.units, string16(icu.begin(), icu.end())) << "count " << count;
     ASSERT_EQ(want.wellFormed, icuWellFormed);
   }
 }

@@ -5,8 +5,6 @@
 #include "Transcode.h"
 
 #include <cstdint>
-#include <memory>
-#include <new>
 
 #include "../kernels/Kernels.h"
 #include "Utf16.h"
@@ -26,13 +24,14 @@ using kernels::Unit;
 // there in one call and copied in at its size.
 constexpr std::size_t kPieceBytes = 4096;
 
-// Up to this many bytes, a text is decoded in one call into scratch of one
-// unit per byte (the most it can need) and copied in at its size: one pass
-// over the text, storage exact. Longer ones are measured first (the bound
-// would triple the transient storage of CJK text, and on 32-bit machines
-// alone exceed the string's maximum size for 512 MiB of it), then decoded in
-// stack pieces appended to exact storage.
-constexpr std::size_t kScratchBytes = std::size_t{256} << 10;
+// Longer texts are measured first, so that the value holds what it needs
+// and no more (the bound of one unit per byte triples the storage of CJK
+// text, and on 32-bit machines alone exceeds the string's maximum size for
+// 512 MiB of it), then decoded in stack pieces appended to that storage. The
+// measuring pass reads at several times the decoder's speed; decoding into
+// scratch of the bound instead and copying out, tried first, made 64 KiB
+// texts several times slower (two large blocks per value: the allocator
+// hands their pages back and faults them in again on every call).
 
 // Spare units beyond which a decoded string gives its storage back.
 constexpr std::size_t kTrimmedSlack = 16;
@@ -51,7 +50,7 @@ std::size_t Utf8PieceEnd(const uint8_t* src, std::size_t length, std::size_t sta
 }
 
 void TrimUnits(string16* output) {
-  if (output->capacity() - output->size() > kTrimmedSlack + output->size() / 256) {
+  if (output->capacity() - output->size() > kTrimmedSlack) {
     output->shrink_to_fit();
   }
 }
@@ -60,25 +59,17 @@ bool Utf8ToUtf16With(const KernelTable& kernels, const char* bytes, std::size_t 
                      string16* output) {
   const auto* src = reinterpret_cast<const uint8_t*>(bytes);
   bool wellFormed = true;
+  Unit piece[kPieceBytes];
   if (length <= kPieceBytes) {
-    Unit piece[kPieceBytes];
-    const std::size_t units = length == 0 ? 0 : kernels.utf8ToUtf16(src, length, piece, &wellFormed);
+    // One call, and the value made at its size: no measuring pass.
+    const std::size_t units =
+        length == 0 ? 0 : kernels.utf8ToUtf16(src, length, piece, &wellFormed);
     output->assign(piece, units);
     TrimUnits(output);
     return wellFormed;
   }
-  if (length <= kScratchBytes) {
-    std::unique_ptr<Unit[]> scratch(new (std::nothrow) Unit[length]);
-    if (scratch != nullptr) {
-      const std::size_t units = kernels.utf8ToUtf16(src, length, scratch.get(), &wellFormed);
-      output->assign(scratch.get(), units);
-      TrimUnits(output);
-      return wellFormed;
-    }
-  }
   output->clear();
   output->reserve(kernels.utf16SizeOfUtf8(src, length));
-  Unit piece[kPieceBytes];
   for (std::size_t in = 0; in < length;) {
     const std::size_t stop = Utf8PieceEnd(src, length, in);
     const std::size_t units = kernels.utf8ToUtf16(src + in, stop - in, piece, &wellFormed);

@@ -40,8 +40,9 @@ std::size_t EncodeBlock(const Unit* src, char* dst) {
       Ops::SplatWords(0x80));
   const Words third = Ops::Or(Ops::And(u, low6), Ops::SplatWords(0x80));
   const Words firstTwo = Ops::Or(first, Ops::template ShiftLeft<8>(second));
-  const uint32_t m80 = Ops::Bits(atLeast80);
-  const uint32_t m800 = Ops::Bits(atLeast800);
+  const uint32_t both = Ops::Bits(atLeast80, atLeast800);
+  const uint32_t m80 = both & 0xFF;
+  const uint32_t m800 = both >> 8;
   // Length codes 0, 1, 2 of four lanes, two bits each.
   const uint32_t codesLow = kSpread[m80 & 0xF] + kSpread[m800 & 0xF];
   const uint32_t codesHigh = kSpread[m80 >> 4] + kSpread[m800 >> 4];
@@ -77,21 +78,33 @@ void Store64(char* at, uint64_t value) {
   std::memcpy(at, &value, sizeof(value));
 }
 
+// The loop of every step, from `in` and `out` on; out of line, as the
+// decoder's. Every unit takes at most 3 bytes, so with k units left at
+// least 3k bytes of room remain: the steps check k against their reach.
 template <class Ops>
-std::size_t Utf16ToUtf8(const Unit* src, std::size_t count, char* dst) {
-  // Every unit takes at most 3 bytes, so with k units left at least 3k bytes
-  // of room remain: the steps below check k against their reach.
+__attribute__((noinline)) std::size_t EncodeFrom(const Unit* src, std::size_t count, char* dst,
+                                                 std::size_t in, std::size_t out) {
   constexpr std::size_t kAsciiReach = Ops::kAsciiUnits;
   constexpr std::size_t kBlockUnits = (kEncodeReach + 2) / 3;  // 3 * 10 >= 28
-  std::size_t in = 0;
-  std::size_t out = 0;
   while (in < count) {
     unsigned unit = src[in];
-    if (unit < 0x80) {
+    // A lone ASCII unit before other ones (a blank between words) goes to
+    // the block step with them.
+    const bool loneAscii = Ops::kHasShuffle && count - in >= kAsciiReach && src[in + 1] >= 0x80;
+    if (unit < 0x80 && !loneAscii) {
       if (count - in >= kAsciiReach) {
-        const std::size_t ascii = Ops::NarrowAscii(src + in, dst + out);
-        in += ascii;
-        out += ascii;
+        for (;;) {
+          const uint64_t nonAscii = Ops::NarrowAscii(src + in, dst + out);
+          if (nonAscii != 0) {
+            const std::size_t ascii = Ops::AsciiPrefix(nonAscii);
+            in += ascii;
+            out += ascii;
+            break;
+          }
+          in += Ops::kAsciiUnits;
+          out += Ops::kAsciiUnits;
+          if (count - in < kAsciiReach) break;
+        }
       } else {
         dst[out++] = static_cast<char>(unit);
         ++in;
@@ -107,6 +120,11 @@ std::size_t Utf16ToUtf8(const Unit* src, std::size_t count, char* dst) {
           continue;
         }
       }
+    }
+    if (unit < 0x80) {  // a lone ASCII unit the block step left
+      dst[out++] = static_cast<char>(unit);
+      ++in;
+      continue;
     }
     if (unit < 0x800) {
       do {
@@ -159,6 +177,21 @@ std::size_t Utf16ToUtf8(const Unit* src, std::size_t count, char* dst) {
     }
   }
   return out;
+}
+
+template <class Ops>
+std::size_t Utf16ToUtf8(const Unit* src, std::size_t count, char* dst) {
+  // ASCII first, here: most short texts are ASCII only.
+  std::size_t in = 0;
+  while (count - in >= Ops::kAsciiUnits) {
+    if (Ops::NarrowAscii(src + in, dst + in) != 0) break;
+    in += Ops::kAsciiUnits;
+  }
+  while (in < count && src[in] < 0x80 && count - in < Ops::kAsciiUnits) {
+    dst[in] = static_cast<char>(src[in]);
+    ++in;
+  }
+  return in == count ? in : EncodeFrom<Ops>(src, count, dst, in, in);
 }
 
 }  // namespace generic

@@ -21,10 +21,8 @@ namespace generic {
 constexpr std::size_t kDecodeBlock = 16;
 constexpr std::size_t kDecodeReach = kDecodeBlock + 2;
 
-// Lane i holds i; and the lanes where a two- or three-byte character would
-// not end inside the block.
-alignas(16) constexpr uint8_t kBytePositions[16] = {0, 1, 2,  3,  4,  5,  6,  7,
-                                                    8, 9, 10, 11, 12, 13, 14, 15};
+// The lanes where a two- or three-byte character would not end inside the
+// block.
 alignas(16) constexpr uint8_t kLastLane[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF};
 alignas(16) constexpr uint8_t kLastTwoLanes[16] = {0, 0, 0, 0, 0, 0, 0, 0,
                                                    0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
@@ -51,10 +49,10 @@ std::size_t DecodeBlock(const uint8_t* src, Unit* dst, std::size_t* units) {
   const Bytes cut = Ops::Or(Ops::And(lead2, Ops::LoadBytes(kLastLane)),
                             Ops::And(lead3, Ops::LoadBytes(kLastTwoLanes)));
   const Bytes other = Ops::AndNot(Ops::SplatBytes(0xFF), Ops::Or(starts, trail));
-  const uint32_t n = Ops::FirstSet(Ops::Or(other, cut));
+  const uint64_t stops = Ops::LaneBits(Ops::Or(other, cut));
+  const uint32_t n =
+      stops == 0 ? 16u : static_cast<uint32_t>(TrailingZeros64(stops)) / Ops::kLaneBits;
   if (n == 0) return 0;
-  const Bytes positions = Ops::LoadBytes(kBytePositions);
-  const Bytes within = Ops::Less(positions, Ops::SplatBytes(static_cast<uint8_t>(n)));
   // Continuation bytes exactly where the starts before them need one, up to
   // and including byte n (which must not be one a start needs)...
   const Bytes due = Ops::Or(Ops::template LanesUp<1>(Ops::Or(lead2, lead3)),
@@ -64,8 +62,9 @@ std::size_t DecodeBlock(const uint8_t* src, Unit* dst, std::size_t* units) {
   const Bytes lowSecond = Ops::Less(b1, Ops::SplatBytes(0xA0));
   const Bytes outOfRange = Ops::Or(Ops::And(Ops::Eq(b0, Ops::SplatBytes(0xE0)), lowSecond),
                                    Ops::AndNot(Ops::Eq(b0, Ops::SplatBytes(0xED)), lowSecond));
-  const Bytes upToN = Ops::Less(positions, Ops::SplatBytes(static_cast<uint8_t>(n + 1)));
-  if (Ops::Any(Ops::And(Ops::Or(Ops::Xor(due, trail), outOfRange), upToN))) return 0;
+  const unsigned checked = (n + 1) * Ops::kLaneBits;
+  const uint64_t upToN = checked >= 64 ? ~0ull : (uint64_t{1} << checked) - 1;
+  if ((Ops::LaneBits(Ops::Or(Ops::Xor(due, trail), outOfRange)) & upToN) != 0) return 0;
 
   // Each start's value, in the bytes of its lane: the low byte from the last
   // two bytes of its character, the high byte from the first two.
@@ -78,7 +77,7 @@ std::size_t DecodeBlock(const uint8_t* src, Unit* dst, std::size_t* units) {
   const Bytes high2 = Ops::And(Ops::template ShiftRight<2>(b0), Ops::SplatBytes(0x07));
   const Bytes high = Ops::AndNot(Ops::Select(lead3, high3, high2), ascii);
   // The starts' lanes moved to the front of each half.
-  const uint32_t keep = Ops::Bits(Ops::And(starts, within));
+  const uint32_t keep = Ops::Bits(starts) & ((1u << n) - 1);
   const uint32_t keepLow = keep & 0xFF;
   const uint32_t keepHigh = keep >> 8;
   Ops::StoreBytes(dst, Ops::Shuffle(Ops::ZipLow(low, high), kLaneCompaction.shuffle[keepLow]));
@@ -176,21 +175,39 @@ void FourByteRun(const uint8_t* src, std::size_t length, Unit* dst, std::size_t*
   *out = o;
 }
 
+// Every step writes below dst + in + its reach (no sequence gives more
+// units than bytes), and the loops keep in + reach within `length`.
 template <class Ops>
-std::size_t Utf8ToUtf16(const uint8_t* src, std::size_t length, Unit* dst, bool* wellFormed) {
-  // Every step writes below dst + in + its reach (no sequence gives more
-  // units than bytes), and the loop keeps in + reach within `length`.
-  constexpr std::size_t kReach =
-      Ops::kAsciiBytes > kDecodeReach ? Ops::kAsciiBytes : kDecodeReach;
-  std::size_t in = 0;
-  std::size_t out = 0;
+constexpr std::size_t kDecodeStepReach =
+    Ops::kAsciiBytes > kDecodeReach ? Ops::kAsciiBytes : kDecodeReach;
+
+// The loop of every step, from `in` and `out` on. Out of line: the block
+// step's constants are set up once per call, which a short ASCII text,
+// done by the caller's own ASCII loop, need not pay.
+template <class Ops>
+__attribute__((noinline)) std::size_t DecodeFrom(const uint8_t* src, std::size_t length,
+                                                 Unit* dst, bool* wellFormed, std::size_t in,
+                                                 std::size_t out) {
+  constexpr std::size_t kReach = kDecodeStepReach<Ops>;
   while (in < length) {
     const unsigned lead = src[in];
     if (length - in >= kReach) {
-      if (internal::IsAsciiByte(lead)) {
-        const std::size_t ascii = Ops::WidenAscii(src + in, dst + out);
-        in += ascii;
-        out += ascii;
+      // A lone ASCII byte before other ones (a blank between words) goes to
+      // the block step with them.
+      const bool loneAscii = Ops::kHasShuffle && !internal::IsAsciiByte(src[in + 1]);
+      if (internal::IsAsciiByte(lead) && !loneAscii) {
+        for (;;) {
+          const uint64_t nonAscii = Ops::WidenAscii(src + in, dst + out);
+          if (nonAscii != 0) {
+            const std::size_t ascii = Ops::AsciiPrefix(nonAscii);
+            in += ascii;
+            out += ascii;
+            break;
+          }
+          in += Ops::kAsciiBytes;
+          out += Ops::kAsciiBytes;
+          if (length - in < kReach) break;
+        }
         continue;
       }
       if constexpr (Ops::kHasShuffle) {
@@ -200,7 +217,8 @@ std::size_t Utf8ToUtf16(const uint8_t* src, std::size_t length, Unit* dst, bool*
         out += units;
         if (taken != 0) continue;
       }
-    } else if (internal::IsAsciiByte(lead)) {
+    }
+    if (internal::IsAsciiByte(lead)) {  // the tail, or one the block step left
       dst[out++] = static_cast<Unit>(lead);
       ++in;
       continue;
@@ -219,6 +237,21 @@ std::size_t Utf8ToUtf16(const uint8_t* src, std::size_t length, Unit* dst, bool*
     dst[out++] = static_cast<Unit>(internal::kReplacementCharacter);
   }
   return out;
+}
+
+template <class Ops>
+std::size_t Utf8ToUtf16(const uint8_t* src, std::size_t length, Unit* dst, bool* wellFormed) {
+  // ASCII first, here: most short texts are ASCII only.
+  std::size_t in = 0;
+  while (length - in >= kDecodeStepReach<Ops>) {
+    if (Ops::WidenAscii(src + in, dst + in) != 0) break;
+    in += Ops::kAsciiBytes;
+  }
+  while (in < length && internal::IsAsciiByte(src[in]) && length - in < kDecodeStepReach<Ops>) {
+    dst[in] = src[in];
+    ++in;
+  }
+  return in == length ? in : DecodeFrom<Ops>(src, length, dst, wellFormed, in, in);
 }
 
 }  // namespace generic

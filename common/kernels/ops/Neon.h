@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "../Kernels.h"
+#include "../Loads.h"
 
 namespace velto {
 namespace kernels {
@@ -69,9 +70,12 @@ struct Neon {
     return vget_lane_u16(vreinterpret_u16_u8(sum), 0);
 #endif
   }
+  // A mask as kLaneBits bits per lane, lane i lowest.
+  static constexpr unsigned kLaneBits = 4;
+  static uint64_t LaneBits(Bytes mask) { return Nibbles(mask); }
   static uint32_t FirstSet(Bytes mask) {
     const uint64_t nibbles = Nibbles(mask);
-    return nibbles == 0 ? 16u : static_cast<uint32_t>(__builtin_ctzll(nibbles)) / 4;
+    return nibbles == 0 ? 16u : static_cast<uint32_t>(TrailingZeros64(nibbles)) / 4;
   }
   static Bytes ZipLow(Bytes lo, Bytes hi) {
 #if defined(__aarch64__)
@@ -111,6 +115,8 @@ struct Neon {
   static uint32_t Bits(Words mask) {
     return Bits(vcombine_u8(vmovn_u16(mask), vdup_n_u8(0)));
   }
+  // Bits(a) | Bits(b) << 8, in one gathering.
+  static uint32_t Bits(Words a, Words b) { return Bits(vcombine_u8(vmovn_u16(a), vmovn_u16(b))); }
   static Bytes ZipLow(Words a, Words b) {
 #if defined(__aarch64__)
     return vreinterpretq_u8_u16(vzip1q_u16(a, b));
@@ -134,22 +140,23 @@ struct Neon {
 
   // ---- UTF-8 and UTF-16 ----
 
-  static std::size_t WidenAscii(const uint8_t* src, Unit* dst) {
+  // 0 when all are ASCII, else four bits per lane that is not.
+  static uint64_t WidenAscii(const uint8_t* src, Unit* dst) {
     const uint8x16_t bytes = vld1q_u8(src);
     vst1q_u16(dst, vmovl_u8(vget_low_u8(bytes)));
     vst1q_u16(dst + 8, vmovl_u8(vget_high_u8(bytes)));
-    const uint64_t high = Nibbles(vcgeq_u8(bytes, vdupq_n_u8(0x80)));
-    return high == 0 ? kAsciiBytes : static_cast<std::size_t>(__builtin_ctzll(high)) / 4;
+    return Nibbles(vcgeq_u8(bytes, vdupq_n_u8(0x80)));
+  }
+  static std::size_t AsciiPrefix(uint64_t nonAscii) {
+    return static_cast<std::size_t>(TrailingZeros64(nonAscii)) / 4;
   }
 
-  static std::size_t NarrowAscii(const Unit* src, char* dst) {
+  static uint64_t NarrowAscii(const Unit* src, char* dst) {
     const uint16x8_t a = vld1q_u16(src);
     const uint16x8_t b = vld1q_u16(src + 8);
     vst1q_u8(reinterpret_cast<uint8_t*>(dst), vcombine_u8(vmovn_u16(a), vmovn_u16(b)));
     const uint16x8_t maxAscii = vdupq_n_u16(0x7F);
-    const uint64_t other =
-        Nibbles(vcombine_u8(vmovn_u16(vcgtq_u16(a, maxAscii)), vmovn_u16(vcgtq_u16(b, maxAscii))));
-    return other == 0 ? kAsciiUnits : static_cast<std::size_t>(__builtin_ctzll(other)) / 4;
+    return Nibbles(vcombine_u8(vmovn_u16(vcgtq_u16(a, maxAscii)), vmovn_u16(vcgtq_u16(b, maxAscii))));
   }
 
   // Byte classes, for measuring.

@@ -5,7 +5,8 @@
 //
 // Every level's ops struct has the same shape, so that the algorithms in
 // generic/ are written once: `Bytes` and `Words` (kBytes byte lanes, kWords
-// 16-bit lanes), loads and stores, lane masks (all ones or zero per lane)
+// 16-bit lanes), loads and stores, lane masks (all ones or zero per lane;
+// this level's measuring masks keep only each lane's top bit)
 // and the steps the algorithms take. kHasShuffle tells whether the level has
 // a byte shuffle, which the block transcoders need.
 #ifndef VELTO_COMMON_KERNELS_OPS_SCALAR_H_
@@ -51,9 +52,11 @@ struct Scalar {
   static Bytes ZeroBytes() { return {0}; }
   static Words ZeroWords() { return {0}; }
 
-  // A lane of all ones for each lane whose top bit `tops` has.
-  static Bytes ByteLanesOf(uint64_t tops) { return {(tops >> 7) * 0xFF}; }
-  static Words WordLanesOf(uint64_t tops) { return {(tops >> 15) * 0xFFFF}; }
+  // The measuring masks of this level keep the top bit of each lane only:
+  // widening it to the whole lane would cost a multiply, and only AddOnes
+  // and And see them.
+  static Bytes ByteLanesOf(uint64_t tops) { return {tops}; }
+  static Words WordLanesOf(uint64_t tops) { return {tops}; }
   // The top bit of each 16-bit lane that is zero. Adding 0x7FFF to the low
   // 15 bits of a lane sets its top bit unless they are all zero, and cannot
   // carry into the next lane.
@@ -64,36 +67,44 @@ struct Scalar {
 
   // ---- UTF-8 and UTF-16 ----
 
-  // Stores the kAsciiBytes bytes at `src` as units at `dst` and answers how
-  // many of the leading ones are ASCII.
-  static std::size_t WidenAscii(const uint8_t* src, Unit* dst) {
-    const uint64_t block = Load64(src);
-    for (std::size_t j = 0; j < kAsciiBytes; ++j) dst[j] = src[j];
-    const uint64_t high = block & kByteTops;
-    return high == 0 ? kAsciiBytes : static_cast<std::size_t>(__builtin_ctzll(high)) / 8;
+  // Stores the kAsciiBytes bytes at `src` as units at `dst` and answers 0
+  // when all were ASCII, else a value whose AsciiPrefix is how many of the
+  // leading ones are. (The loops add the constant on the common path, so
+  // that the next step's address does not wait for this step's answer.)
+  static uint64_t WidenAscii(const uint8_t* src, Unit* dst) {
+    const uint64_t nonAscii = Load64(src) & kByteTops;
+    // Scalar stores are not free: only the ASCII ones (a short run between
+    // letters of another script is mostly a blank).
+    const std::size_t ascii = nonAscii == 0 ? kAsciiBytes : AsciiPrefix(nonAscii);
+    for (std::size_t j = 0; j < ascii; ++j) dst[j] = src[j];
+    return nonAscii;
+  }
+  static std::size_t AsciiPrefix(uint64_t nonAscii) {
+    return static_cast<std::size_t>(TrailingZeros64(nonAscii)) / 8;
   }
 
   // Stores the kAsciiUnits units at `src` as bytes at `dst` (scratch where a
-  // unit is no ASCII) and answers how many of the leading ones are ASCII.
-  static std::size_t NarrowAscii(const Unit* src, char* dst) {
+  // unit is no ASCII), answering as WidenAscii.
+  static uint64_t NarrowAscii(const Unit* src, char* dst) {
     unsigned any = 0;
     for (std::size_t j = 0; j < kAsciiUnits; ++j) {
       any |= src[j];
       dst[j] = static_cast<char>(src[j]);
     }
-    if ((any & 0xFF80u) == 0) return kAsciiUnits;
+    if ((any & 0xFF80u) == 0) return 0;
     std::size_t n = 0;
     while (src[n] < 0x80) ++n;
-    return n;
+    return uint64_t{0x80} << (8 * n);
   }
 
   // Byte classes, for measuring.
   static Bytes NotContinuation(Bytes b) { return ByteLanesOf((~b.v | (b.v << 1)) & kByteTops); }
   static Bytes FourByteLead(Bytes b) {
-    return ByteLanesOf(b.v & (b.v << 1) & (b.v << 2) & (b.v << 3) & kByteTops);
+    const uint64_t top2 = b.v & (b.v << 1);
+    return ByteLanesOf(top2 & (top2 << 2) & kByteTops);
   }
   // Adds one to each lane of `count` where `mask` is set; a lane holds 255.
-  static Bytes AddOnes(Bytes count, Bytes mask) { return {count.v + (mask.v & kEveryByte)}; }
+  static Bytes AddOnes(Bytes count, Bytes mask) { return {count.v + (mask.v >> 7)}; }
   static std::size_t SumLanes(Bytes count) {
     const uint64_t pairs = (count.v & 0x00FF00FF00FF00FFull) + ((count.v >> 8) & 0x00FF00FF00FF00FFull);
     return static_cast<std::size_t>((pairs * kEveryWord) >> 48);
@@ -110,7 +121,7 @@ struct Scalar {
   }
   static Words And(Words a, Words b) { return {a.v & b.v}; }
   // Adds one to each lane of `count` where `mask` is set; a lane holds 65535.
-  static Words AddOnes(Words count, Words mask) { return {count.v + (mask.v & kEveryWord)}; }
+  static Words AddOnes(Words count, Words mask) { return {count.v + (mask.v >> 15)}; }
   static std::size_t SumLanes(Words count) {
     const uint64_t v = count.v;
     return static_cast<std::size_t>((v & 0xFFFF) + ((v >> 16) & 0xFFFF) + ((v >> 32) & 0xFFFF) +

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "../Kernels.h"
+#include "../Loads.h"
 
 namespace velto {
 namespace kernels {
@@ -74,6 +75,9 @@ struct Sse2 {
   static bool Any(Bytes mask) { return _mm_movemask_epi8(mask.v) != 0; }
   // One bit per lane of a mask, lane i at bit i.
   static uint32_t Bits(Bytes mask) { return static_cast<uint32_t>(_mm_movemask_epi8(mask.v)); }
+  // A mask as kLaneBits bits per lane, lane i lowest.
+  static constexpr unsigned kLaneBits = 1;
+  static uint64_t LaneBits(Bytes mask) { return Bits(mask); }
   // The first lane set in `mask`, or kBytes.
   static uint32_t FirstSet(Bytes mask) {
     return static_cast<uint32_t>(__builtin_ctz(Bits(mask) | (1u << kBytes)));
@@ -103,6 +107,10 @@ struct Sse2 {
   static uint32_t Bits(Words mask) {
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(mask.v, _mm_setzero_si128())));
   }
+  // Bits(a) | Bits(b) << 8.
+  static uint32_t Bits(Words a, Words b) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a.v, b.v)));
+  }
   // The 32-bit lanes a[i] | b[i] << 16 of lanes 0-3 and of lanes 4-7, as bytes.
   static Bytes ZipLow(Words a, Words b) { return {_mm_unpacklo_epi16(a.v, b.v)}; }
   static Bytes ZipHigh(Words a, Words b) { return {_mm_unpackhi_epi16(a.v, b.v)}; }
@@ -116,16 +124,20 @@ struct Sse2 {
 
   // ---- UTF-8 and UTF-16 ----
 
-  static std::size_t WidenAscii(const uint8_t* src, Unit* dst) {
+  // As the portable ones: 0 when all are ASCII, else one bit per lane that
+  // is not.
+  static uint64_t WidenAscii(const uint8_t* src, Unit* dst) {
     const __m128i bytes = Load(src);
     const __m128i zero = _mm_setzero_si128();
     Store(dst, _mm_unpacklo_epi8(bytes, zero));
     Store(dst + 8, _mm_unpackhi_epi8(bytes, zero));
-    const auto high = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
-    return high == 0 ? kAsciiBytes : static_cast<std::size_t>(__builtin_ctz(high));
+    return static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+  }
+  static std::size_t AsciiPrefix(uint64_t nonAscii) {
+    return static_cast<std::size_t>(TrailingZeros64(nonAscii));
   }
 
-  static std::size_t NarrowAscii(const Unit* src, char* dst) {
+  static uint64_t NarrowAscii(const Unit* src, char* dst) {
     const __m128i a = Load(src);
     const __m128i b = Load(src + 8);
     Store(dst, _mm_packus_epi16(a, b));
@@ -134,7 +146,7 @@ struct Sse2 {
     const __m128i asciiA = _mm_cmpeq_epi16(_mm_and_si128(a, high), zero);
     const __m128i asciiB = _mm_cmpeq_epi16(_mm_and_si128(b, high), zero);
     const auto ascii = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(asciiA, asciiB)));
-    return ascii == 0xFFFF ? kAsciiUnits : static_cast<std::size_t>(__builtin_ctz(~ascii));
+    return ~ascii & 0xFFFFu;
   }
 
   // Byte classes, for measuring: signed, 10xxxxxx are the bytes below -64,
