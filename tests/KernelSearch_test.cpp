@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GuardedPage.h"
+#include "StdSearch.h"
 #include "KernelLevels.h"
 #include "common/kernels/Kernels.h"
 
@@ -26,25 +27,8 @@ class KernelSearch : public testing::KernelLevelTest {};
 INSTANTIATE_TEST_SUITE_P(EveryLevel, KernelSearch, testing::KernelLevels(),
                          testing::KernelLevelName);
 
-uint32_t StdFind(const std::u16string& text, const std::u16string& needle, uint32_t from) {
-  const std::size_t at = text.find(needle, from);
-  return at == std::u16string::npos ? kNotFound : static_cast<uint32_t>(at);
-}
-
-uint32_t StdFindLast(const std::u16string& text, const std::u16string& needle, uint32_t start) {
-  const std::size_t at = text.rfind(needle, start);
-  return at == std::u16string::npos ? kNotFound : static_cast<uint32_t>(at);
-}
-
-uint32_t StdCount(const std::u16string& text, const std::u16string& needle) {
-  if (needle.empty()) return 0;
-  uint32_t count = 0;
-  for (std::size_t at = text.find(needle); at != std::u16string::npos;
-       at = text.find(needle, at + needle.size())) {
-    ++count;
-  }
-  return count;
-}
+using testing::StdAnswer;
+using testing::StdCount;
 
 // Budgets: the default, none (the linear fallback from the first candidate
 // on) and one that runs out after a few candidates.
@@ -66,14 +50,14 @@ void ExpectSearchesLikeStd(const KernelTable& level, testing::GuardedPage* page,
   for (const SearchBudget budget : kBudgets) {
     for (const uint32_t from : starts) {
       ASSERT_EQ(level.findUnits(units, length, pattern, n, from, budget),
-                StdFind(text, needle, from))
+                StdAnswer(text.find(needle, from)))
           << "find from " << from << " in " << length << " units, needle of " << n;
       ASSERT_EQ(level.findLastUnits(units, length, pattern, n, from, budget),
-                StdFindLast(text, needle, from))
+                StdAnswer(text.rfind(needle, from)))
           << "rfind from " << from << " in " << length << " units, needle of " << n;
     }
     ASSERT_EQ(level.findLastUnits(units, length, pattern, n, kNotFound, budget),
-              StdFindLast(text, needle, kNotFound));
+              StdAnswer(text.rfind(needle)));
     ASSERT_EQ(level.countUnits(units, length, pattern, n, budget), StdCount(text, needle))
         << "count in " << length << " units, needle of " << n;
   }

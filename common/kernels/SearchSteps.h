@@ -60,6 +60,31 @@ class Allowance {
   uint64_t spent_ = 0;
 };
 
+// Checks candidates against the whole needle while the budget allows; a
+// scan stops at a match or where the budget ran out, and found() tells which.
+class CandidateCheck {
+ public:
+  CandidateCheck(const Unit* text, const Unit* needle, uint32_t needleLength, SearchBudget budget)
+      : text_(text), needle_(needle), needleLength_(needleLength), allowance_(budget) {}
+
+  // Whether the scan goes on past `candidate`, `passed` positions into it.
+  bool GoesOn(uint32_t candidate, uint32_t passed) {
+    if (!allowance_.Allows(passed)) return false;
+    uint32_t compared = 0;
+    found_ = MatchesRest(text_ + candidate, needle_, needleLength_, &compared);
+    allowance_.Spend(compared);
+    return !found_;
+  }
+  bool found() const { return found_; }
+
+ private:
+  const Unit* text_;
+  const Unit* needle_;
+  uint32_t needleLength_;
+  Allowance allowance_;
+  bool found_ = false;
+};
+
 // For a needle of at least one unit that fits in the text: the smallest
 // match at or after `from`, or 0xFFFFFFFF.
 uint32_t KmpFind(const Unit* text, uint32_t length, const Unit* needle, uint32_t needleLength,

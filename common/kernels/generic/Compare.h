@@ -10,17 +10,18 @@
 
 #include "../../internal/LowerCaseTable.h"
 #include "../Kernels.h"
+#include "Lanes.h"
 
 namespace velto {
 namespace kernels {
 namespace generic {
 
 template <typename Ops>
-struct Compare {
-  using Lanes = typename Ops::Lanes16;
-  static constexpr uint32_t kLanes = Ops::kLanes16;
-  static constexpr uint32_t kStride = Ops::kBitStride16;
-  using Narrower = typename Ops::Narrower16;
+struct Compare : LanesOf<Ops> {
+  using typename LanesOf<Ops>::Lanes;
+  using typename LanesOf<Ops>::Narrower;
+  using LanesOf<Ops>::kLanes;
+  using LanesOf<Ops>::kStride;
 
   // Bits16 of a mask with every lane set.
   static constexpr uint64_t AllLanes() {

@@ -24,12 +24,14 @@
 
 #include "../Kernels.h"
 #include "../SearchSteps.h"
+#include "Lanes.h"
 
 namespace velto {
 namespace kernels {
 namespace generic {
 
 using search::Allowance;
+using search::CandidateCheck;
 using search::Filter;
 using search::IsCandidate;
 using search::KmpCount;
@@ -42,12 +44,11 @@ using search::MatchesRest;
 // The candidate scans of one level. `Visit` is called with each candidate
 // and returns false to stop the scan there.
 template <typename Ops>
-struct Candidates {
-  using Lanes = typename Ops::Lanes16;
-  static constexpr uint32_t kLanes = Ops::kLanes16;
-  // Bits16 gives one bit per lane, lane i at bit i * kStride.
-  static constexpr uint32_t kStride = Ops::kBitStride16;
-  using Narrower = typename Ops::Narrower16;
+struct Candidates : LanesOf<Ops> {
+  using typename LanesOf<Ops>::Lanes;
+  using typename LanesOf<Ops>::Narrower;
+  using LanesOf<Ops>::kLanes;
+  using LanesOf<Ops>::kStride;
 
   // The candidate lanes at `at`, as a mask and as bits.
   template <bool kSingle>
@@ -213,17 +214,10 @@ struct UnitSearch {
       const uint32_t at = Scan::template Forward<false>(text, from, end, filter, stopAtFirst);
       return at == end ? kNotFound : at;
     }
-    Allowance allowance(budget);
-    bool found = false;
-    auto check = [&](uint32_t candidate) {
-      if (!allowance.Allows(candidate - from)) return false;
-      uint32_t compared = 0;
-      found = MatchesRest(text + candidate, needle, needleLength, &compared);
-      allowance.Spend(compared);
-      return !found;
-    };
-    const uint32_t at = Scan::template Forward<false>(text, from, end, filter, check);
-    if (found) return at;
+    CandidateCheck check(text, needle, needleLength, budget);
+    auto goesOn = [&](uint32_t candidate) { return check.GoesOn(candidate, candidate - from); };
+    const uint32_t at = Scan::template Forward<false>(text, from, end, filter, goesOn);
+    if (check.found()) return at;
     if (at == end) return kNotFound;
     return KmpFind(text, length, needle, needleLength, at);
   }
@@ -243,17 +237,10 @@ struct UnitSearch {
     if (needleLength == 2) {
       return Scan::template Backward<false>(text, latest + 1, filter, stopAtFirst);
     }
-    Allowance allowance(budget);
-    bool found = false;
-    auto check = [&](uint32_t candidate) {
-      if (!allowance.Allows(latest - candidate)) return false;
-      uint32_t compared = 0;
-      found = MatchesRest(text + candidate, needle, needleLength, &compared);
-      allowance.Spend(compared);
-      return !found;
-    };
-    const uint32_t at = Scan::template Backward<false>(text, latest + 1, filter, check);
-    if (found || at == kNotFound) return at;
+    CandidateCheck check(text, needle, needleLength, budget);
+    auto goesOn = [&](uint32_t candidate) { return check.GoesOn(candidate, latest - candidate); };
+    const uint32_t at = Scan::template Backward<false>(text, latest + 1, filter, goesOn);
+    if (check.found() || at == kNotFound) return at;
     return KmpFindLast(text, length, needle, needleLength, at);
   }
 
