@@ -27,8 +27,10 @@ const kernels::KernelTable& KernelsFor(UnitScan scan) {
 
 // The level every machine of this build runs: short texts are searched with
 // it here, without the call into the table, whose setup would cost about as
-// much as the whole scan. (So VELTO_KERNELS, which picks the table, leaves
-// these to the baseline; every level gives the same answers.)
+// much as the whole scan. Each table says up to how many units
+// (KernelTable::shortSearchUnits): the portable level keeps its own search,
+// so that naming it (VELTO_KERNELS, tests) still runs plain C++ only; the
+// other levels scan so few positions with the baseline's blocks anyway.
 #if VELTO_KERNELS_X86
 using Baseline = kernels::generic::UnitSearch<kernels::Sse2>;
 #elif VELTO_KERNELS_NEON
@@ -36,7 +38,6 @@ using Baseline = kernels::generic::UnitSearch<kernels::Neon>;
 #else
 using Baseline = kernels::generic::UnitSearch<kernels::Scalar>;
 #endif
-constexpr uint32_t kShortText = 48;
 
 // Positions a search of one unit tests here before it calls the kernels:
 // split and repeated searches mostly find the next separator a few units
@@ -55,10 +56,11 @@ uint32_t FindUnits(const unsigned short* text, uint32_t length, const unsigned s
     if (headEnd == length) return kNotFound;
     from = headEnd;
   }
-  if (scan == UnitScan::kFastest && length <= kShortText) {
+  const kernels::KernelTable& level = KernelsFor(scan);
+  if (length <= level.shortSearchUnits) {
     return Baseline::Find(text, length, needle, needleLength, from, budget);
   }
-  return KernelsFor(scan).findUnits(text, length, needle, needleLength, from, budget);
+  return level.findUnits(text, length, needle, needleLength, from, budget);
 }
 
 uint32_t FindLastUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,

@@ -84,6 +84,10 @@ struct KernelTable {
   // The standard string's rfind: the largest index at or before `start`.
   uint32_t (*findLastUnits)(const Unit* text, uint32_t length, const Unit* needle,
                             uint32_t needleLength, uint32_t start, SearchBudget budget);
+  // Texts of at most this many units the caller searches itself, with the
+  // baseline level (UnitSearch.cpp): so few positions cost less than the
+  // call. 0 for the portable level, which is always searched through here.
+  uint32_t shortSearchUnits;
   // Matches that do not overlap, each search resuming just after the last
   // match; 0 for an empty needle.
   uint32_t (*countUnits)(const Unit* text, uint32_t length, const Unit* needle,

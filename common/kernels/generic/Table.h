@@ -33,6 +33,7 @@ constexpr KernelTable MakeTable(const char* name) {
   table.findUnits = &UnitSearch<Ops>::Find;
   table.findLastUnits = &UnitSearch<Ops>::FindLast;
   table.countUnits = &UnitSearch<Ops>::Count;
+  table.shortSearchUnits = Ops::kShortSearchUnits16;
   return table;
 }
 

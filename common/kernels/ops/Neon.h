@@ -192,6 +192,8 @@ struct Neon {
   // narrowing shift packs a lane mask into a byte of one 64-bit lane.
   static constexpr uint32_t kBitStride16 = 8;
   using Narrower16 = void;  // fewer than 8 positions: one by one
+  // KernelTable::shortSearchUnits.
+  static constexpr uint32_t kShortSearchUnits16 = 48;
 
   static Lanes16 Load16(const Unit* at) { return vld1q_u16(at); }
   static Lanes16 Splat16(Unit unit) { return vdupq_n_u16(unit); }

@@ -136,6 +136,8 @@ struct Scalar {
   static constexpr uint32_t kLanes16 = 4;
   static constexpr uint32_t kBitStride16 = 16;  // Bits16: lane i at bit 16i
   using Narrower16 = void;
+  // KernelTable::shortSearchUnits.
+  static constexpr uint32_t kShortSearchUnits16 = 0;
 
   static constexpr uint64_t kLaneLow16 = kEveryWord;
   static constexpr uint64_t kLaneTop16 = kWordTops;

@@ -185,6 +185,8 @@ struct Sse2 {
   static constexpr uint32_t kLanes16 = 8;
   static constexpr uint32_t kBitStride16 = 2;  // Bits16: lane i at bit 2i
   using Narrower16 = void;  // fewer than 8 positions: one by one
+  // KernelTable::shortSearchUnits.
+  static constexpr uint32_t kShortSearchUnits16 = 48;
 
   static Lanes16 Load16(const Unit* at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
