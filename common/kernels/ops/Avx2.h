@@ -56,9 +56,7 @@ struct Avx2 : Ssse3 {
   static Lanes16 Load16(const Unit* at) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   }
-  static Lanes16 Splat16(Unit unit) {
-    return _mm256_set1_epi16(static_cast<short>(unit));
-  }
+  static Lanes16 Splat16(Unit unit) { return _mm256_set1_epi16(static_cast<short>(unit)); }
   static Lanes16 Equal16(Lanes16 a, Lanes16 b) { return _mm256_cmpeq_epi16(a, b); }
   static Lanes16 And16(Lanes16 a, Lanes16 b) { return _mm256_and_si256(a, b); }
   static Lanes16 Or16(Lanes16 a, Lanes16 b) { return _mm256_or_si256(a, b); }
@@ -78,8 +76,7 @@ struct Avx2 : Ssse3 {
   using Sums32 = __m256i;
   static Sums32 Zero32() { return _mm256_setzero_si256(); }
   // As the SSE2 sums, 16 lanes at a time.
-  static Sums32 MulAdd16(Sums32 sums, Lanes16 v, const uint16_t* low,
-                                    const uint16_t* high) {
+  static Sums32 MulAdd16(Sums32 sums, Lanes16 v, const uint16_t* low, const uint16_t* high) {
     const __m256i weightLow = Load16(low);
     const __m256i weightHigh = Load16(high);
     const __m256i productLow = _mm256_mullo_epi16(v, weightLow);
@@ -91,8 +88,8 @@ struct Avx2 : Ssse3 {
         sums, _mm256_slli_epi32(_mm256_madd_epi16(productHigh, _mm256_set1_epi16(1)), 16));
   }
   static uint32_t Sum32(Sums32 sums) {
-    return Ssse3::Sum32(_mm_add_epi32(_mm256_castsi256_si128(sums),
-                                        _mm256_extracti128_si256(sums, 1)));
+    return Ssse3::Sum32(
+        _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
   }
 };
 
