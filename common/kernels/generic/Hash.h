@@ -44,8 +44,9 @@ class PairedGroups {
     const Lanes marks = Ops::And16(v, Ops::Splat16(kPairMarkBits));
     const Lanes lowLanes = Ops::Equal16(marks, Ops::Splat16(kLowSurrogateMin));
     const Lanes highLanes = Ops::Equal16(marks, Ops::Splat16(kHighSurrogateMin));
-    const uint32_t lows = Ops::Dense16(lowLanes);
-    const uint32_t highs = Ops::Dense16(highLanes);
+    const uint32_t bits = Ops::DensePair16(lowLanes, highLanes);
+    const uint32_t lows = bits & 0xFF;
+    const uint32_t highs = bits >> 8;
     const uint32_t nextIsLow = IsLowSurrogate(group[kGroupUnits]) ? 1 : 0;
     const uint32_t pattern = (lows >> 1) | (nextIsLow << (kGroupUnits - 1));
     // Every high surrogate followed by a low one and every low one preceded
@@ -97,20 +98,23 @@ struct Hash {
   using GroupOps = std::conditional_t<kLanes == kGroupUnits, Ops, typename Ops::Narrower16>;
   static constexpr bool kGroups = HasGroupLanes<GroupOps>();
 
-  // The weighted sum of one block, or false when the block holds a surrogate.
+  // The weighted sum of one block, or false when the block holds a
+  // surrogate. The test comes first: in text with pairs most blocks hold
+  // one, and their products would be wasted.
   static bool SumBlock(const Unit* units, uint32_t* sum) {
-    auto products = Ops::Zero32();
     Lanes surrogates = Ops::Splat16(0);
     const Lanes surrogateBits = Ops::Splat16(static_cast<Unit>(kSurrogateBits));
     const Lanes surrogateMin = Ops::Splat16(static_cast<Unit>(kSurrogateMin));
     for (uint32_t i = 0; i < kBlockUnits; i += kLanes) {
-      const Lanes v = Ops::Load16(units + i);
-      products = Ops::MulAdd16(products, v, kBlockWeights.low.data() + i,
-                               kBlockWeights.high.data() + i);
-      surrogates =
-          Ops::Or16(surrogates, Ops::Equal16(Ops::And16(v, surrogateBits), surrogateMin));
+      const Lanes v = Ops::And16(Ops::Load16(units + i), surrogateBits);
+      surrogates = Ops::Or16(surrogates, Ops::Equal16(v, surrogateMin));
     }
-    if (Ops::Bits16(surrogates) != 0) return false;
+    if (Ops::Any16(surrogates)) return false;
+    auto products = Ops::Zero32();
+    for (uint32_t i = 0; i < kBlockUnits; i += kLanes) {
+      products = Ops::MulAdd16(products, Ops::Load16(units + i), kBlockWeights.low.data() + i,
+                               kBlockWeights.high.data() + i);
+    }
     *sum = Ops::Sum32(products);
     return true;
   }

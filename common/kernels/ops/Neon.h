@@ -212,10 +212,13 @@ struct Neon {
     const uint8x8_t bytes = vshrn_n_u16(mask, 4);
     return vget_lane_u64(vreinterpret_u64_u8(bytes), 0) & 0x0101010101010101ull;
   }
-  // One bit per lane, lane i at bit i: the multiplication moves bit 8i to
-  // bit 56 + i, and no two of its partial products meet.
-  static uint32_t Dense16(Lanes16 mask) {
-    return static_cast<uint32_t>((Bits16(mask) * 0x0102040810204080ull) >> 56);
+  // One bit per lane, lane i of `a` at bit i, of `b` at bit 8 + i: the
+  // multiplication moves bit 8i to bit 56 + i, and no two of its partial
+  // products meet.
+  static uint32_t DensePair16(Lanes16 a, Lanes16 b) {
+    constexpr uint64_t kGather = 0x0102040810204080ull;
+    return static_cast<uint32_t>((Bits16(a) * kGather) >> 56) |
+           static_cast<uint32_t>((Bits16(b) * kGather) >> 56) << 8;
   }
 
   using Sums32 = uint32x4_t;

@@ -208,9 +208,9 @@ struct Sse2 {
   static uint64_t Bits16(Lanes16 mask) {
     return static_cast<uint32_t>(_mm_movemask_epi8(mask)) & 0x5555u;
   }
-  // One bit per lane, lane i at bit i.
-  static uint32_t Dense16(Lanes16 mask) {
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(mask, _mm_setzero_si128())));
+  // One bit per lane, lane i of `a` at bit i, of `b` at bit 8 + i.
+  static uint32_t DensePair16(Lanes16 a, Lanes16 b) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
   }
 
   using Sums32 = __m128i;
