@@ -10,19 +10,36 @@ namespace velto {
 namespace kernels {
 namespace generic {
 
-// One unit per byte that starts a sequence, one more per four-byte lead: lane
-// counts of at most 2 a step, summed before a byte lane could pass 255.
+// One unit per byte that starts a sequence, one more per four-byte lead,
+// four vectors a step: one test when all are ASCII, else lane counts of at
+// most 8 a step, summed before a byte lane could pass 255.
 template <class Ops>
 std::size_t Utf16SizeOfUtf8(const uint8_t* src, std::size_t count) {
-  constexpr std::size_t kStepsPerSum = 127;
+  using Bytes = typename Ops::Bytes;
+  constexpr std::size_t kStep = 4 * Ops::kBytes;
+  constexpr std::size_t kStepsPerSum = 31;
   std::size_t units = 0;
   std::size_t i = 0;
   while (count - i >= Ops::kBytes) {
-    typename Ops::Bytes lanes = Ops::ZeroBytes();
-    for (std::size_t step = 0; step < kStepsPerSum && count - i >= Ops::kBytes;
-         ++step, i += Ops::kBytes) {
-      const typename Ops::Bytes b = Ops::LoadBytes(src + i);
-      lanes = Ops::AddOnes(Ops::AddOnes(lanes, Ops::NotContinuation(b)), Ops::FourByteLead(b));
+    Bytes lanes = Ops::ZeroBytes();
+    for (std::size_t step = 0; step < kStepsPerSum && count - i >= kStep; ++step, i += kStep) {
+      const Bytes b[4] = {Ops::LoadBytes(src + i), Ops::LoadBytes(src + i + Ops::kBytes),
+                          Ops::LoadBytes(src + i + 2 * Ops::kBytes),
+                          Ops::LoadBytes(src + i + 3 * Ops::kBytes)};
+      if (Ops::AllAscii(Ops::Or(Ops::Or(b[0], b[1]), Ops::Or(b[2], b[3])))) {
+        units += kStep;
+        continue;
+      }
+      for (const Bytes& v : b) {
+        lanes = Ops::AddOnes(Ops::AddOnes(lanes, Ops::NotContinuation(v)), Ops::FourByteLead(v));
+      }
+    }
+    // Fewer than four vectors left: one at a time (at most three).
+    if (count - i < kStep) {
+      for (; count - i >= Ops::kBytes; i += Ops::kBytes) {
+        const Bytes v = Ops::LoadBytes(src + i);
+        lanes = Ops::AddOnes(Ops::AddOnes(lanes, Ops::NotContinuation(v)), Ops::FourByteLead(v));
+      }
     }
     units += Ops::SumLanes(lanes);
   }

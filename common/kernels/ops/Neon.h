@@ -58,6 +58,7 @@ struct Neon {
   template <int n>
   static Bytes LanesUp(Bytes b) { return vextq_u8(vdupq_n_u8(0), b, 16 - n); }
   static bool Any(Bytes mask) { return Nibbles(mask) != 0; }
+  static bool AllAscii(Bytes b) { return Nibbles(vcgeq_u8(b, vdupq_n_u8(0x80))) == 0; }
   static uint32_t Bits(Bytes mask) {
     static const uint8_t kWeights[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
     const uint8x16_t bits = vandq_u8(mask, vld1q_u8(kWeights));

@@ -98,6 +98,8 @@ struct Scalar {
   }
 
   // Byte classes, for measuring.
+  static Bytes Or(Bytes a, Bytes b) { return {a.v | b.v}; }
+  static bool AllAscii(Bytes b) { return (b.v & kByteTops) == 0; }
   static Bytes NotContinuation(Bytes b) { return ByteLanesOf((~b.v | (b.v << 1)) & kByteTops); }
   static Bytes FourByteLead(Bytes b) {
     const uint64_t top2 = b.v & (b.v << 1);

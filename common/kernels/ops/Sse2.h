@@ -73,6 +73,7 @@ struct Sse2 {
   template <int n>
   static Bytes LanesUp(Bytes b) { return {_mm_slli_si128(b.v, n)}; }
   static bool Any(Bytes mask) { return _mm_movemask_epi8(mask.v) != 0; }
+  static bool AllAscii(Bytes b) { return _mm_movemask_epi8(b.v) == 0; }
   // One bit per lane of a mask, lane i at bit i.
   static uint32_t Bits(Bytes mask) { return static_cast<uint32_t>(_mm_movemask_epi8(mask.v)); }
   // A mask as kLaneBits bits per lane, lane i lowest.
