@@ -16,6 +16,7 @@
 #ifndef VELTO_COMMON_KERNELS_KERNELS_H_
 #define VELTO_COMMON_KERNELS_KERNELS_H_
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -100,6 +101,17 @@ struct KernelTable {
 // runs ("portable", "sse2", "ssse3"), read once, for measurements; any other
 // value is reported once to the log and the best level is used.
 const KernelTable& Active();
+
+namespace dispatch {
+// Active()'s state, inline at every call: one load once resolved.
+extern std::atomic<const KernelTable*> g_active;
+const KernelTable& ResolveActive();
+}  // namespace dispatch
+
+inline const KernelTable& Active() {
+  const KernelTable* table = dispatch::g_active.load(std::memory_order_acquire);
+  return table != nullptr ? *table : dispatch::ResolveActive();
+}
 
 // The plain C++ table, the definition every other one is held to.
 const KernelTable& Portable();
