@@ -112,7 +112,11 @@ __attribute__((noinline)) std::size_t EncodeFrom(const Unit* src, std::size_t co
       continue;
     }
     if constexpr (Ops::kHasShuffle) {
-      if (count - in >= kBlockUnits && !internal::IsSurrogate(unit)) {
+      // A lone accented letter in Latin text, where the level says so, is
+      // cheaper alone than in a block.
+      const bool lone = Ops::kLoneLettersAlone && unit < 0x800 && count - in >= 2 &&
+                        src[in + 1] < 0x80;
+      if (count - in >= kBlockUnits && !internal::IsSurrogate(unit) && !lone) {
         const std::size_t bytes = EncodeBlock<Ops>(src + in, dst + out);
         if (bytes != 0) {
           in += kEncodeBlock;

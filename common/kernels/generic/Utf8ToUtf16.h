@@ -210,12 +210,18 @@ __attribute__((noinline)) std::size_t DecodeFrom(const uint8_t* src, std::size_t
         }
         continue;
       }
+      // A lone accented letter in Latin text, where the level says so, is
+      // cheaper alone than in a block.
+      const bool lone = Ops::kLoneLettersAlone && internal::IsTwoByteLead(lead) &&
+                        (src[in + 2] | src[in + 3]) < 0x80;
       if constexpr (Ops::kHasShuffle) {
-        std::size_t units = 0;
-        const std::size_t taken = DecodeBlock<Ops>(src + in, dst + out, &units);
-        in += taken;
-        out += units;
-        if (taken != 0) continue;
+        if (!lone) {
+          std::size_t units = 0;
+          const std::size_t taken = DecodeBlock<Ops>(src + in, dst + out, &units);
+          in += taken;
+          out += units;
+          if (taken != 0) continue;
+        }
       }
     }
     if (internal::IsAsciiByte(lead)) {  // the tail, or one the block step left

@@ -28,6 +28,8 @@ struct Neon {
   static constexpr std::size_t kWords = 8;
   static constexpr std::size_t kAsciiBytes = 16;
   static constexpr std::size_t kAsciiUnits = 16;
+  // (See Sse2: on NEON the blocks stay cheaper for Cyrillic's word ends.)
+  static constexpr bool kLoneLettersAlone = false;
 
   static Bytes LoadBytes(const uint8_t* at) { return vld1q_u8(at); }
   static void StoreBytes(void* at, Bytes b) { vst1q_u8(static_cast<uint8_t*>(at), b); }

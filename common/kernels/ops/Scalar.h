@@ -37,6 +37,7 @@ struct Scalar {
   // Bytes widened, units narrowed per ASCII step.
   static constexpr std::size_t kAsciiBytes = 8;
   static constexpr std::size_t kAsciiUnits = 8;
+  static constexpr bool kLoneLettersAlone = false;  // no block steps
 
   static constexpr uint64_t kEveryByte = 0x0101010101010101ull;
   static constexpr uint64_t kByteTops = 0x8080808080808080ull;
