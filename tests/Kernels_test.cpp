@@ -313,56 +313,6 @@ TEST_P(KernelLevel, HashAgreesOnPairsAndLoneSurrogatesAtEveryOffset) {
   }
 }
 
-// All candidates a level offers, in the order of its scan.
-std::vector<uint32_t> ForwardList(const KernelTable& level, const string16& text, uint32_t from,
-                                  uint32_t end, const SearchFilter& filter) {
-  std::vector<uint32_t> found;
-  for (uint32_t p = from; p < end;) {
-    const CandidateBlock block = level.nextCandidates(text.data(), p, end, filter);
-    for (uint32_t mask = block.mask; mask != 0; mask &= mask - 1) {
-      found.push_back(block.base + static_cast<uint32_t>(__builtin_ctz(mask)));
-    }
-    if (block.next <= p && block.mask == 0) break;
-    p = block.next;
-  }
-  return found;
-}
-
-std::vector<uint32_t> BackwardList(const KernelTable& level, const string16& text, uint32_t end,
-                                   const SearchFilter& filter) {
-  std::vector<uint32_t> found;
-  for (uint32_t e = end; e > 0;) {
-    const CandidateBlock block = level.previousCandidates(text.data(), e, filter);
-    if (block.mask == 0) break;
-    for (uint32_t bit = 32; bit-- > 0;) {
-      if ((block.mask >> bit) & 1) found.push_back(block.base + bit);
-    }
-    e = block.next;
-  }
-  return found;
-}
-
-TEST_P(KernelLevel, SearchFiltersOfferTheSameCandidatesInOrder) {
-  std::mt19937 random(7);
-  for (uint32_t length = 1; length <= 90; ++length) {
-    string16 text(length, 0);
-    for (auto& unit : text) unit = static_cast<Unit>('a' + random() % 3);
-    for (const uint32_t offset : {0u, 1u, 2u, 5u}) {
-      if (offset >= length) continue;
-      const SearchFilter filter{'a', offset == 0 ? Unit{'a'} : Unit{'b'}, offset};
-      const uint32_t end = length - offset;
-      for (uint32_t from = 0; from <= end; ++from) {
-        const std::vector<uint32_t> want = ForwardList(Portable(), text, from, end, filter);
-        ASSERT_EQ(ForwardList(Level(), text, from, end, filter), want)
-            << "length " << length << " from " << from << " offset " << offset;
-        for (uint32_t at : want) ASSERT_TRUE(at >= from && at < end);
-      }
-      ASSERT_EQ(BackwardList(Level(), text, end, filter), BackwardList(Portable(), text, end, filter))
-          << "length " << length << " offset " << offset;
-    }
-  }
-}
-
 // ---- What is built on them, with the level active ----
 
 // Ill-formed and edge sequences, each put at every offset of texts of every

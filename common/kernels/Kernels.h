@@ -16,6 +16,7 @@
 #ifndef VELTO_COMMON_KERNELS_KERNELS_H_
 #define VELTO_COMMON_KERNELS_KERNELS_H_
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,21 +25,14 @@ namespace kernels {
 
 using Unit = unsigned short;
 
-// What makes a position a substring-search candidate: `first` there and
-// `second` at `offset` units further on; offset 0 for a needle of one unit.
-struct SearchFilter {
-  Unit first;
-  Unit second;
-  uint32_t offset;
+// How much checking candidates one by one a substring search may do before
+// it turns linear: `slack` units plus `perPosition` for each position passed
+// (tests shrink it to reach that switch at every point).
+struct SearchBudget {
+  uint32_t slack;
+  uint32_t perPosition;
 };
-
-// A block of candidate positions found by a scan: bit i of `mask` stands for
-// position base + i. `next` is where the scan resumes after this block.
-struct CandidateBlock {
-  uint32_t base;
-  uint32_t mask;
-  uint32_t next;
-};
+constexpr SearchBudget kDefaultBudget = {256, 4};
 
 struct KernelTable {
   // "portable", "sse2", "ssse3", "avx2", "neon".
@@ -80,17 +74,25 @@ struct KernelTable {
   // The base-131 hash of the code points of units[0, length).
   uint32_t (*hashCodePoints)(const Unit* units, uint32_t length);
 
-  // ---- Substring search filter (common/internal/UnitSearch.cpp) ----
-  // The first block at or after `from` holding a candidate before `end`
-  // (mask 0 and next == end when none), reading units up to
-  // end - 1 + filter.offset. Bits for positions outside [from, end) are
-  // clear.
-  CandidateBlock (*nextCandidates)(const Unit* text, uint32_t from, uint32_t end,
-                                   const SearchFilter& filter);
-  // The last block below `end` holding a candidate (mask 0 when none);
-  // `next` is the block's base, where the backward scan resumes.
-  CandidateBlock (*previousCandidates)(const Unit* text, uint32_t end,
-                                       const SearchFilter& filter);
+  // ---- Substring search (common/internal/UnitSearch.cpp) ----
+  // The standard string's find: the smallest index at or after `from` at
+  // which the `needleLength` units at `needle` lie in text[0, length), or
+  // 0xFFFFFFFF; an empty needle lies at `from` when that is at most
+  // `length`. A needle of one unit or two (a code point) is found by the
+  // scan alone.
+  uint32_t (*findUnits)(const Unit* text, uint32_t length, const Unit* needle,
+                        uint32_t needleLength, uint32_t from, SearchBudget budget);
+  // The standard string's rfind: the largest index at or before `start`.
+  uint32_t (*findLastUnits)(const Unit* text, uint32_t length, const Unit* needle,
+                            uint32_t needleLength, uint32_t start, SearchBudget budget);
+  // Texts of at most this many units the caller searches itself, with the
+  // baseline level (UnitSearch.cpp): so few positions cost less than the
+  // call. 0 for the portable level, which is always searched through here.
+  uint32_t shortSearchUnits;
+  // Matches that do not overlap, each search resuming just after the last
+  // match; 0 for an empty needle.
+  uint32_t (*countUnits)(const Unit* text, uint32_t length, const Unit* needle,
+                         uint32_t needleLength, SearchBudget budget);
 };
 
 // The table chosen for this machine: at load time from the CPU on x86,
@@ -99,6 +101,17 @@ struct KernelTable {
 // runs ("portable", "sse2", "ssse3"), read once, for measurements; any other
 // value is reported once to the log and the best level is used.
 const KernelTable& Active();
+
+namespace dispatch {
+// Active()'s state, inline at every call: one load once resolved.
+extern std::atomic<const KernelTable*> g_active;
+const KernelTable& ResolveActive();
+}  // namespace dispatch
+
+inline const KernelTable& Active() {
+  const KernelTable* table = dispatch::g_active.load(std::memory_order_acquire);
+  return table != nullptr ? *table : dispatch::ResolveActive();
+}
 
 // The plain C++ table, the definition every other one is held to.
 const KernelTable& Portable();

@@ -56,10 +56,6 @@ const Levels& MachineLevels() {
   return levels;
 }
 
-// Null until the first call resolves it: a value constructed before this
-// file's static initialisers ran still finds its kernels.
-std::atomic<const KernelTable*> g_active{nullptr};
-
 // The best level, or the one VELTO_KERNELS names ("portable", "sse2", ...)
 // when this machine runs it: for measuring and testing each level through
 // the shared library. Any other value is reported once (the variable is read
@@ -80,16 +76,22 @@ const KernelTable* Resolve() {
   }();
   // Release/acquire: a thread that sees the pointer also sees the table,
   // which is filled in at run time.
-  g_active.store(chosen, std::memory_order_release);
+  dispatch::g_active.store(chosen, std::memory_order_release);
   return chosen;
 }
 
 }  // namespace
 
-const KernelTable& Active() {
-  const KernelTable* table = g_active.load(std::memory_order_acquire);
-  return table != nullptr ? *table : *Resolve();
-}
+namespace dispatch {
+
+// Null until the first call resolves it (constant-initialised): a value
+// constructed before this file's static initialisers ran still finds its
+// kernels.
+std::atomic<const KernelTable*> g_active{nullptr};
+
+const KernelTable& ResolveActive() { return *Resolve(); }
+
+}  // namespace dispatch
 
 const KernelTable* const* Available(std::size_t* count) {
   const Levels& levels = MachineLevels();
@@ -101,7 +103,7 @@ void SetActiveForTesting(const KernelTable* table) {
   if (table == nullptr) {
     Resolve();
   } else {
-    g_active.store(table, std::memory_order_release);
+    dispatch::g_active.store(table, std::memory_order_release);
   }
 }
 

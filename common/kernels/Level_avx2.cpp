@@ -9,7 +9,10 @@
 
 VELTO_TARGET_BEGIN("avx2,popcnt")
 #include "ops/Avx2.h"
+#include "generic/Compare.h"
+#include "generic/Hash.h"
 #include "generic/Measure.h"
+#include "generic/Search.h"
 #include "generic/Utf16ToUtf8.h"
 #include "generic/Utf8ToUtf16.h"
 VELTO_TARGET_END
@@ -22,7 +25,7 @@ namespace kernels {
 
 const KernelTable* Avx2Table() {
 #if VELTO_KERNELS_X86
-  return generic::TableOf<Avx2>("avx2", AddSse2Searches, AddAvx2Searches);
+  return generic::TableOf<Avx2>("avx2");
 #else
   return nullptr;
 #endif

@@ -13,9 +13,7 @@ namespace kernels {
 
 const KernelTable* NeonTable() {
 #if VELTO_KERNELS_NEON
-  // The hash keeps the portable blocks, which the compiler vectorises for
-  // NEON itself.
-  return generic::TableOf<Neon>("neon", AddPortableSearches, AddNeonSearches);
+  return generic::TableOf<Neon>("neon");
 #else
   return nullptr;
 #endif

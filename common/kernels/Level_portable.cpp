@@ -8,7 +8,7 @@
 namespace velto {
 namespace kernels {
 
-const KernelTable& Portable() { return *generic::TableOf<Scalar>("portable", AddPortableSearches); }
+const KernelTable& Portable() { return *generic::TableOf<Scalar>("portable"); }
 
 }  // namespace kernels
 }  // namespace velto

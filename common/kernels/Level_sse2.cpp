@@ -14,7 +14,7 @@ namespace kernels {
 
 const KernelTable* Sse2Table() {
 #if VELTO_KERNELS_X86
-  return generic::TableOf<Sse2>("sse2", AddSse2Searches);
+  return generic::TableOf<Sse2>("sse2");
 #else
   return nullptr;
 #endif

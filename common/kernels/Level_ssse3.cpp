@@ -9,7 +9,10 @@
 
 VELTO_TARGET_BEGIN("ssse3,sse4.1,popcnt")
 #include "ops/Ssse3.h"
+#include "generic/Compare.h"
+#include "generic/Hash.h"
 #include "generic/Measure.h"
+#include "generic/Search.h"
 #include "generic/Utf16ToUtf8.h"
 #include "generic/Utf8ToUtf16.h"
 VELTO_TARGET_END
@@ -22,7 +25,7 @@ namespace kernels {
 
 const KernelTable* Ssse3Table() {
 #if VELTO_KERNELS_X86
-  return generic::TableOf<Ssse3>("ssse3", AddSse2Searches);
+  return generic::TableOf<Ssse3>("ssse3");
 #else
   return nullptr;
 #endif

@@ -48,7 +48,49 @@ struct Avx2 : Ssse3 {
   }
 
   // ---- 16-bit lane operations for search, comparison and hash ----
-  // (The search, comparison and hash algorithms add theirs here.)
+  using Lanes16 = __m256i;
+  static constexpr uint32_t kLanes16 = 16;
+  static constexpr uint32_t kBitStride16 = 2;  // Bits16: lane i at bit 2i
+  using Narrower16 = Ssse3;  // also the 8-lane groups of the hash
+
+  static Lanes16 Load16(const Unit* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  }
+  static Lanes16 Splat16(Unit unit) { return _mm256_set1_epi16(static_cast<short>(unit)); }
+  static Lanes16 Equal16(Lanes16 a, Lanes16 b) { return _mm256_cmpeq_epi16(a, b); }
+  static Lanes16 And16(Lanes16 a, Lanes16 b) { return _mm256_and_si256(a, b); }
+  static Lanes16 Or16(Lanes16 a, Lanes16 b) { return _mm256_or_si256(a, b); }
+  static Lanes16 Add16(Lanes16 a, Lanes16 b) { return _mm256_add_epi16(a, b); }
+  static Lanes16 Sub16(Lanes16 a, Lanes16 b) { return _mm256_sub_epi16(a, b); }
+  // Lanes below `limit`, unsigned: the lanes that the minimum leaves alone
+  // are at most limit - 1.
+  static Lanes16 Below16(Lanes16 v, Unit limit) {
+    const __m256i last = _mm256_set1_epi16(static_cast<short>(limit - 1));
+    return _mm256_cmpeq_epi16(_mm256_min_epu16(v, last), v);
+  }
+  static bool Any16(Lanes16 mask) { return !_mm256_testz_si256(mask, mask); }
+  static uint64_t Bits16(Lanes16 mask) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(mask)) & 0x55555555u;
+  }
+
+  using Sums32 = __m256i;
+  static Sums32 Zero32() { return _mm256_setzero_si256(); }
+  // As the SSE2 sums, 16 lanes at a time.
+  static Sums32 MulAdd16(Sums32 sums, Lanes16 v, const uint16_t* low, const uint16_t* high) {
+    const __m256i weightLow = Load16(low);
+    const __m256i weightHigh = Load16(high);
+    const __m256i productLow = _mm256_mullo_epi16(v, weightLow);
+    const __m256i productCarry = _mm256_mulhi_epu16(v, weightLow);
+    const __m256i productHigh = _mm256_mullo_epi16(v, weightHigh);
+    sums = _mm256_add_epi32(sums, _mm256_add_epi32(_mm256_unpacklo_epi16(productLow, productCarry),
+                                                   _mm256_unpackhi_epi16(productLow, productCarry)));
+    return _mm256_add_epi32(
+        sums, _mm256_slli_epi32(_mm256_madd_epi16(productHigh, _mm256_set1_epi16(1)), 16));
+  }
+  static uint32_t Sum32(Sums32 sums) {
+    return Ssse3::Sum32(
+        _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
+  }
 };
 
 }  // namespace

@@ -189,7 +189,56 @@ struct Neon {
   }
 
   // ---- 16-bit lane operations for search, comparison and hash ----
-  // (The search, comparison and hash algorithms add theirs here.)
+  using Lanes16 = uint16x8_t;
+  static constexpr uint32_t kLanes16 = 8;
+  // Bits16: lane i at bit 8i. NEON has no mask move like SSE2's; a
+  // narrowing shift packs a lane mask into a byte of one 64-bit lane.
+  static constexpr uint32_t kBitStride16 = 8;
+  using Narrower16 = void;  // fewer than 8 positions: one by one
+  // KernelTable::shortSearchUnits.
+  static constexpr uint32_t kShortSearchUnits16 = 48;
+
+  static Lanes16 Load16(const Unit* at) { return vld1q_u16(at); }
+  static Lanes16 Splat16(Unit unit) { return vdupq_n_u16(unit); }
+  static Lanes16 Equal16(Lanes16 a, Lanes16 b) { return vceqq_u16(a, b); }
+  static Lanes16 And16(Lanes16 a, Lanes16 b) { return vandq_u16(a, b); }
+  static Lanes16 Or16(Lanes16 a, Lanes16 b) { return vorrq_u16(a, b); }
+  static Lanes16 Add16(Lanes16 a, Lanes16 b) { return vaddq_u16(a, b); }
+  static Lanes16 Sub16(Lanes16 a, Lanes16 b) { return vsubq_u16(a, b); }
+  static Lanes16 Below16(Lanes16 v, Unit limit) {
+    return vcltq_u16(v, vdupq_n_u16(limit));
+  }
+  static bool Any16(Lanes16 mask) {
+    return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(mask, 4)), 0) != 0;
+  }
+  static uint64_t Bits16(Lanes16 mask) {
+    const uint8x8_t bytes = vshrn_n_u16(mask, 4);
+    return vget_lane_u64(vreinterpret_u64_u8(bytes), 0) & 0x0101010101010101ull;
+  }
+  // One bit per lane, lane i of `a` at bit i, of `b` at bit 8 + i: the
+  // multiplication moves bit 8i to bit 56 + i, and no two of its partial
+  // products meet.
+  static uint32_t DensePair16(Lanes16 a, Lanes16 b) {
+    constexpr uint64_t kGather = 0x0102040810204080ull;
+    return static_cast<uint32_t>((Bits16(a) * kGather) >> 56) |
+           static_cast<uint32_t>((Bits16(b) * kGather) >> 56) << 8;
+  }
+
+  using Sums32 = uint32x4_t;
+  static Sums32 Zero32() { return vdupq_n_u32(0); }
+  // Adds each lane times its weight, w = low + (high << 16), modulo 2^32.
+  static Sums32 MulAdd16(Sums32 sums, Lanes16 v, const uint16_t* low, const uint16_t* high) {
+    const uint16x8_t weightLow = vld1q_u16(low);
+    sums = vmlal_u16(sums, vget_low_u16(v), vget_low_u16(weightLow));
+    sums = vmlal_u16(sums, vget_high_u16(v), vget_high_u16(weightLow));
+    const uint16x8_t productHigh = vmulq_u16(v, vld1q_u16(high));
+    sums = vaddq_u32(sums, vshll_n_u16(vget_low_u16(productHigh), 16));
+    return vaddq_u32(sums, vshll_n_u16(vget_high_u16(productHigh), 16));
+  }
+  static uint32_t Sum32(Sums32 sums) {
+    const uint32x2_t half = vadd_u32(vget_low_u32(sums), vget_high_u32(sums));
+    return vget_lane_u32(vpadd_u32(half, half), 0);
+  }
 };
 
 }  // namespace

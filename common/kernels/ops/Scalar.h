@@ -132,7 +132,60 @@ struct Scalar {
   }
 
   // ---- 16-bit lane operations for search, comparison and hash ----
-  // (The search, comparison and hash algorithms add theirs here.)
+  // Four units in one 64-bit word, lane i in bits 16i to 16i + 15. A mask
+  // has all bits of a lane set or none. Lane arithmetic keeps carries and
+  // borrows inside each lane.
+  using Lanes16 = uint64_t;
+  static constexpr uint32_t kLanes16 = 4;
+  static constexpr uint32_t kBitStride16 = 16;  // Bits16: lane i at bit 16i
+  using Narrower16 = void;
+  // KernelTable::shortSearchUnits.
+  static constexpr uint32_t kShortSearchUnits16 = 0;
+
+  static constexpr uint64_t kLaneLow16 = kEveryWord;
+  static constexpr uint64_t kLaneTop16 = kWordTops;
+  static constexpr uint64_t kLaneRest16 = ~kWordTops;
+
+  static Lanes16 Load16(const Unit* at) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return uint64_t{at[0]} | uint64_t{at[1]} << 16 | uint64_t{at[2]} << 32 |
+           uint64_t{at[3]} << 48;
+#else
+    uint64_t word;
+    std::memcpy(&word, at, sizeof(word));
+    return word;
+#endif
+  }
+  static Lanes16 Splat16(Unit unit) { return unit * kLaneLow16; }
+  // The top bit of each lane spread over the lane.
+  static Lanes16 Spread16(uint64_t tops) { return tops | (tops - (tops >> 15)); }
+  static Lanes16 Equal16(Lanes16 a, Lanes16 b) { return Spread16(ZeroWordTops(a ^ b)); }
+  static Lanes16 And16(Lanes16 a, Lanes16 b) { return a & b; }
+  static Lanes16 Or16(Lanes16 a, Lanes16 b) { return a | b; }
+  static Lanes16 Add16(Lanes16 a, Lanes16 b) {
+    return ((a & kLaneRest16) + (b & kLaneRest16)) ^ ((a ^ b) & kLaneTop16);
+  }
+  static Lanes16 Sub16(Lanes16 a, Lanes16 b) {
+    return ((a | kLaneTop16) - (b & kLaneRest16)) ^ ((a ^ ~b) & kLaneTop16);
+  }
+  // Lanes below `limit` (at most 0x8000), unsigned.
+  static Lanes16 Below16(Lanes16 v, Unit limit) {
+    return Spread16(~(((v | kLaneTop16) - Splat16(limit)) | v) & kLaneTop16);
+  }
+  static uint64_t Bits16(Lanes16 mask) { return (mask >> 15) & kLaneLow16; }
+  static bool Any16(Lanes16 mask) { return mask != 0; }
+
+  using Sums32 = uint32_t;
+  static Sums32 Zero32() { return 0; }
+  // Adds each lane times its weight, w = low + (high << 16), modulo 2^32.
+  static Sums32 MulAdd16(Sums32 sums, Lanes16 v, const uint16_t* low, const uint16_t* high) {
+    for (uint32_t i = 0; i < kLanes16; ++i) {
+      const uint32_t lane = static_cast<uint32_t>(v >> (16 * i)) & 0xFFFFu;
+      sums += lane * (uint32_t{low[i]} | uint32_t{high[i]} << 16);
+    }
+    return sums;
+  }
+  static uint32_t Sum32(Sums32 sums) { return sums; }
 };
 
 }  // namespace

@@ -186,7 +186,59 @@ struct Sse2 {
   }
 
   // ---- 16-bit lane operations for search, comparison and hash ----
-  // (The search, comparison and hash algorithms add theirs here.)
+  using Lanes16 = __m128i;
+  static constexpr uint32_t kLanes16 = 8;
+  static constexpr uint32_t kBitStride16 = 2;  // Bits16: lane i at bit 2i
+  using Narrower16 = void;  // fewer than 8 positions: one by one
+  // KernelTable::shortSearchUnits.
+  static constexpr uint32_t kShortSearchUnits16 = 48;
+
+  static Lanes16 Load16(const Unit* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  }
+  static Lanes16 Splat16(Unit unit) { return _mm_set1_epi16(static_cast<short>(unit)); }
+  static Lanes16 Equal16(Lanes16 a, Lanes16 b) { return _mm_cmpeq_epi16(a, b); }
+  static Lanes16 And16(Lanes16 a, Lanes16 b) { return _mm_and_si128(a, b); }
+  static Lanes16 Or16(Lanes16 a, Lanes16 b) { return _mm_or_si128(a, b); }
+  static Lanes16 Add16(Lanes16 a, Lanes16 b) { return _mm_add_epi16(a, b); }
+  static Lanes16 Sub16(Lanes16 a, Lanes16 b) { return _mm_sub_epi16(a, b); }
+  // Lanes below `limit`, unsigned: SSE2 compares signed lanes only, so both
+  // sides are flipped by the top bit.
+  static Lanes16 Below16(Lanes16 v, Unit limit) {
+    const __m128i top = _mm_set1_epi16(static_cast<short>(0x8000));
+    return _mm_cmplt_epi16(_mm_xor_si128(v, top),
+                           _mm_set1_epi16(static_cast<short>(limit ^ 0x8000u)));
+  }
+  static bool Any16(Lanes16 mask) { return _mm_movemask_epi8(mask) != 0; }
+  static uint64_t Bits16(Lanes16 mask) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(mask)) & 0x5555u;
+  }
+  // One bit per lane, lane i of `a` at bit i, of `b` at bit 8 + i.
+  static uint32_t DensePair16(Lanes16 a, Lanes16 b) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+  }
+
+  using Sums32 = __m128i;
+  static Sums32 Zero32() { return _mm_setzero_si128(); }
+  // Adds each lane times its weight, w = low + (high << 16), modulo 2^32:
+  // the full product with `low` and the low half of that with `high`.
+  static Sums32 MulAdd16(Sums32 sums, Lanes16 v, const uint16_t* low, const uint16_t* high) {
+    const __m128i weightLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(low));
+    const __m128i weightHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(high));
+    const __m128i productLow = _mm_mullo_epi16(v, weightLow);
+    const __m128i productCarry = _mm_mulhi_epu16(v, weightLow);
+    const __m128i productHigh = _mm_mullo_epi16(v, weightHigh);
+    sums = _mm_add_epi32(sums, _mm_add_epi32(_mm_unpacklo_epi16(productLow, productCarry),
+                                             _mm_unpackhi_epi16(productLow, productCarry)));
+    // Pairwise sums of the high products; only their low 16 bits count.
+    return _mm_add_epi32(sums,
+                         _mm_slli_epi32(_mm_madd_epi16(productHigh, _mm_set1_epi16(1)), 16));
+  }
+  static uint32_t Sum32(Sums32 sums) {
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(sums));
+  }
 };
 
 }  // namespace

@@ -31,7 +31,7 @@ struct Ssse3 : Sse2 {
   }
 
   // ---- 16-bit lane operations for search, comparison and hash ----
-  // (The search, comparison and hash algorithms add theirs here.)
+  // SSE2's.
 };
 
 }  // namespace
