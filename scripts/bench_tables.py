@@ -1,0 +1,310 @@
+"""The measuring run behind the tables of bench/README.md (scripts/bench --tables).
+
+One command measures, in this order:
+
+1. the real-text conversions (RealFromUTF8, RealToUTF8) of every script of
+   the corpus at 100 B, 4 KiB, 64 KiB and 1 MiB against Qt, ICU and, when
+   --simdutf names it, simdutf, at the default kernel level and again at
+   each lower x86 level (sse2, and ssse3 once the library has it; Qt and
+   ICU only there), the rows of one level in one randomly interleaved run;
+2. the 100-byte rows of the generated inputs (conversions, indexOf, code
+   point search and count, split, hashCode) against the same rows of an
+   older commit's own benchmark binary (70f6b30 by default), alternating
+   the two binaries for three rounds and keeping each row's best median;
+3. the ARM instruction counts of scripts/arm-icount.sh.
+
+The figures are saved as JSON in build/bench-results/ (tables-*.json, the
+last as tables-latest.json) and printed as Markdown, also written to
+build/bench-results/tables.md. --tables-before OLD.json shows an earlier
+run's figures beside, as "before → after".
+
+Conversion ratios are our time divided by the peer's (below 1: we are
+faster), as issue tables write them; the rest of scripts/bench prints the
+inverse.
+"""
+
+import datetime
+import json
+import os
+import re
+import subprocess
+import sys
+
+SCRIPTS = ["english", "french", "german", "emoji", "russian", "chinese", "japanese",
+           "arabic", "hindi"]
+SIZES = ["100B", "4K", "64K", "1M"]
+DIRECTIONS = [("RealFromUTF8", "UTF-8 → UTF-16 (`vString(const char*, length)`)"),
+              ("RealToUTF8", "UTF-16 → UTF-8 (`toUTF8()`)")]
+PEERS = [("qt", "Qt"), ("icu", "ICU"), ("simdutf", "simdutf")]
+CONVERSION_FILTER = r"^Real(FromUTF8|ToUTF8)/"
+LOWER_LEVEL_FILTER = r"^Real(FromUTF8|ToUTF8)/(ours|qt|icu)/"
+SHORT_ROWS = ["FromUTF8", "ToUTF8", "IndexOf", "IndexOfCodePoint", "CountCodePoint",
+              "SplitSet", "SplitChar", "HashCode"]
+SHORT_FILTER = r"^(%s)/ours/[a-z0-9]+/100B$" % "|".join(SHORT_ROWS)
+SHORT_ROUNDS = 3
+# x86 kernel levels from low to high, as the library names them, with the
+# CPU flag each needs.
+X86_LEVELS = [("sse2", "sse2"), ("ssse3", "ssse3"), ("sse41", "sse4_1"), ("avx2", "avx2"),
+              ("avx512", "avx512bw")]
+
+
+def main(args, bench):
+    if args.tables_json:
+        with open(args.tables_json) as f:
+            data = json.load(f)
+    else:
+        data = measure(args, bench)
+        stamp = datetime.datetime.now().strftime("%Y%m%d-%H%M%S")
+        path = os.path.join(bench.RESULTS_DIR, "tables-%s.json" % stamp)
+        for target in (path, os.path.join(bench.RESULTS_DIR, "tables-latest.json")):
+            with open(target, "w") as f:
+                json.dump(data, f, indent=1, sort_keys=True)
+        data["saved_as"] = os.path.relpath(path, bench.ROOT)
+    before = None
+    if args.tables_before:
+        with open(args.tables_before) as f:
+            before = json.load(f)
+    text = render(data, before)
+    print(text)
+    if not args.tables_json:
+        with open(os.path.join(bench.RESULTS_DIR, "tables.md"), "w") as f:
+            f.write(text + "\n")
+    errors = [name for level in data["levels"].values() for name, value in level.items()
+              if value is None]
+    if errors:
+        sys.exit("%d benchmark(s) failed: %s" % (len(errors), ", ".join(sorted(errors))))
+
+
+# Measuring -----------------------------------------------------------------
+
+def library_strings(path):
+    """The printable strings of a binary, as `strings` lists them."""
+    with open(path, "rb") as f:
+        return set(m.decode() for m in re.findall(rb"[\x20-\x7e]{4,}", f.read()))
+
+
+def cpu_flags():
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("flags"):
+                    return set(line.split(":", 1)[1].split())
+    except OSError:
+        pass
+    return set()
+
+
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return "?"
+
+
+def x86_levels(bench):
+    """The x86 levels the library holds and this CPU runs, lowest first."""
+    library = os.path.join(bench.BUILD_DIR, "common", "libvelto_common.so")
+    names = library_strings(library) if os.path.exists(library) else set()
+    flags = cpu_flags()
+    return [name for name, flag in X86_LEVELS if name in names and flag in flags]
+
+
+def medians(bench, path):
+    context, results = bench.load_medians(path)
+    return context, {name: ns for name, (ns, error) in results.items()}
+
+
+def measure(args, bench):
+    repetitions = args.repetitions or 3
+    min_time = args.min_time or 0.1
+    bench.build(args.simdutf)
+    levels = x86_levels(bench)
+    default_level = levels[-1] if levels else "default"
+    if args.tables_levels is not None:
+        lower = [x for x in args.tables_levels.split(",") if x]
+    else:
+        lower = [x for x in ("sse2", "ssse3") if x in levels and x != default_level]
+    data = {"date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+            "commit": bench.library_commit(), "cpu": cpu_model(),
+            "default_level": default_level, "levels": {}, "level_order": [],
+            "short": None, "icount": None}
+    compiler, flags = bench.compiler_and_flags()
+    data["compiler"] = compiler
+    for level in [None] + lower:
+        name = level or default_level
+        path = bench.run_binary(bench.BINARY, LOWER_LEVEL_FILTER if level else CONVERSION_FILTER,
+                                repetitions, min_time, level, tag="tables-" + name,
+                                interleave=True)
+        context, values = medians(bench, path)
+        data["levels"][name] = values
+        data["level_order"].append(name)
+        if level is None:
+            data["simdutf"] = context.get("simdutf")
+            data["load"] = context.get("load_avg")
+    data["short"] = measure_short(args, bench)
+    data["icount"] = measure_icount(args, bench)
+    return data
+
+
+def measure_short(args, bench):
+    commit = args.old_commit
+    tree = args.old_tree or os.path.join(os.path.dirname(bench.ROOT), "scratch-70f")
+    if not os.path.isdir(tree):
+        bench.run(["git", "-C", bench.ROOT, "worktree", "add", "--detach", tree, commit])
+    head = subprocess.run(["git", "-C", tree, "rev-parse", "HEAD"], capture_output=True,
+                          text=True, check=True).stdout.strip()
+    wanted = subprocess.run(["git", "-C", bench.ROOT, "rev-parse", commit + "^{commit}"],
+                            capture_output=True, text=True, check=True).stdout.strip()
+    if head != wanted:
+        sys.exit("%s holds %s, not %s" % (tree, head[:7], commit))
+    old_build = os.path.join(bench.ROOT, "build", "bench-" + commit)
+    bench.build_tree(tree, old_build)
+    old_binary = os.path.join(old_build, "bench", "velto_bench")
+    best = {"now": {}, "old": {}}
+    for _ in range(SHORT_ROUNDS):
+        for side, binary, side_commit in (("now", bench.BINARY, None),
+                                          ("old", old_binary, commit)):
+            _, values = medians(bench, bench.run_binary(binary, SHORT_FILTER, 5, 0.05, None,
+                                                        tag="tables-short-" + side,
+                                                        commit=side_commit))
+            for name, ns in values.items():
+                if ns is not None and (name not in best[side] or ns < best[side][name]):
+                    best[side][name] = ns
+    return {"commit": commit, "rounds": SHORT_ROUNDS, "now": best["now"], "old": best["old"]}
+
+
+def measure_icount(args, bench):
+    tsv = os.path.join(bench.RESULTS_DIR, "icount-tables.tsv")
+    command = ["bash", os.path.join(bench.ROOT, "scripts", "arm-icount.sh"), "--out", tsv]
+    if args.icount_plugin_dir:
+        command += ["--plugin-dir", args.icount_plugin_dir]
+    print("+ " + " ".join(command), file=sys.stderr)
+    result = subprocess.run(command, capture_output=True, text=True)
+    sys.stderr.write(result.stderr)
+    if result.returncode != 0:
+        sys.exit("scripts/arm-icount.sh failed:\n" + result.stdout)
+    if "skipped" in result.stdout:
+        return {"skipped": result.stdout.strip()}
+    counts = {}
+    with open(tsv) as f:
+        next(f)
+        for line in f:
+            arch, size, text, kind, op, value = line.rstrip("\n").split("\t")
+            counts.setdefault(arch + "/" + size, {}).setdefault(text, {})[kind + "/" + op] = \
+                float(value)
+    return {"counts": counts}
+
+
+# Rendering -----------------------------------------------------------------
+
+def ratio(values, ours, theirs):
+    a, b = values.get(ours), values.get(theirs)
+    return a / b if a and b else None
+
+
+def cell(after, before=None, digits=2):
+    if after is None:
+        return "-"
+    text = "%.*f" % (digits, after)
+    if before is not None:
+        text = "%.*f → %s" % (digits, before, text)
+    return text
+
+
+def render(data, before):
+    out = []
+    say = out.append
+    say("Measured %s, commit %s, %s; default kernel level %s; %s; load average %s." % (
+        data.get("date", "?"), data.get("commit", "?"), data.get("cpu", "?"),
+        data.get("default_level", "?"), data.get("compiler", "?"),
+        " ".join("%.1f" % x for x in (data.get("load") or []))))
+    if data.get("simdutf"):
+        say("simdutf %s (the implementation it picks on this CPU)." % data["simdutf"])
+    if before:
+        say("Cells: before (%s, commit %s) → after." % (before.get("date", "?"),
+                                                      before.get("commit", "?")))
+    say("")
+    for level in data["level_order"]:
+        values = data["levels"][level]
+        old_values = (before or {}).get("levels", {}).get(level)
+        for op, title in DIRECTIONS:
+            peers = [(p, n) for p, n in PEERS
+                     if any("%s/%s/" % (op, p) in name for name in values)]
+            say("#### %s, %s level: our time / peer's time (below 1: we are faster)" % (
+                title, level))
+            say("")
+            header = ["text"]
+            for _, peer_name in peers:
+                header += ["%s %s" % (peer_name, SIZES[0])] + SIZES[1:]
+            say("| " + " | ".join(header) + " |")
+            say("|---|" + "---:|" * (len(header) - 1))
+            for script in SCRIPTS:
+                cells = [script]
+                for peer, _ in peers:
+                    for size in SIZES:
+                        ours = "%s/ours/%s/%s" % (op, script, size)
+                        theirs = "%s/%s/%s/%s" % (op, peer, script, size)
+                        old = ratio(old_values, ours, theirs) if old_values else None
+                        cells.append(cell(ratio(values, ours, theirs), old))
+                say("| " + " | ".join(cells) + " |")
+            say("")
+    short = data.get("short")
+    if short:
+        old_short = (before or {}).get("short") or {}
+        say("#### 100-byte rows against %s: best median of %d alternating runs of each "
+            "binary" % (short["commit"], short["rounds"]))
+        say("")
+        say("| row | %s | now | now / %s |" % (short["commit"], short["commit"]))
+        say("|---|---:|---:|---:|")
+        for name in sorted(short["now"], key=lambda n: (SHORT_ROWS.index(n.split("/")[0]), n)):
+            old_ns = short["old"].get(name)
+            now_ns = short["now"][name]
+            previous = None
+            if old_short.get("old", {}).get(name) and old_short.get("now", {}).get(name):
+                previous = old_short["now"][name] / old_short["old"][name]
+            say("| `%s` | %s | %s | %s |" % (
+                name, "%.1f ns" % old_ns if old_ns else "-",
+                cell(now_ns, old_short.get("now", {}).get(name), 1) + " ns",
+                cell(now_ns / old_ns if old_ns else None, previous)))
+        say("")
+    icount = data.get("icount") or {}
+    if icount.get("skipped"):
+        say(icount["skipped"])
+    old_counts = ((before or {}).get("icount") or {}).get("counts", {})
+    # armhf first: the 32-bit target the counts are mostly for.
+    for key, texts in sorted(icount.get("counts", {}).items(),
+                             key=lambda item: (item[0].split("/")[0] != "armhf", item[0])):
+        arch, size = key.split("/")
+        say("#### %s, %s-byte texts: guest instructions per UTF-8 byte under qemu "
+            "(counts, not cycles)" % (arch, size))
+        say("")
+        say("| text | from UTF-8: NEON | portable | ICU | NEON / ICU | portable / ICU "
+            "| to UTF-8: NEON | portable | ICU | NEON / ICU | portable / ICU |")
+        say("|---|" + "---:|" * 10)
+        for script in SCRIPTS:
+            if script not in texts:
+                continue
+            v = texts[script]
+            o = old_counts.get(key, {}).get(script, {})
+            cells = [script]
+            for direction in ("from", "to"):
+                neon, portable, icu = ("%s/%s-%s" % (k, direction, w) for k, w in
+                                       (("neon", "ours"), ("portable", "ours"),
+                                        ("neon", "icu")))
+                cells += [cell(v[neon], o.get(neon)), cell(v[portable], o.get(portable)),
+                          cell(v[icu], o.get(icu)),
+                          cell(v[neon] / v[icu], o[neon] / o[icu] if o else None),
+                          cell(v[portable] / v[icu], o[portable] / o[icu] if o else None)]
+            say("| " + " | ".join(cells) + " |")
+        say("")
+    if icount.get("counts"):
+        say("Instruction counts are not cycles: qemu counts every guest instruction as "
+            "one, whatever it costs on a device, and models no cache or pipeline.")
+    if data.get("saved_as"):
+        say("")
+        say("Figures: %s" % data["saved_as"])
+    return "\n".join(out)
