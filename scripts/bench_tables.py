@@ -6,11 +6,12 @@ One command measures, in this order:
    the corpus at 100 B, 4 KiB, 64 KiB and 1 MiB against Qt, ICU and, when
    --simdutf names it, simdutf, at the default kernel level and again at
    each lower x86 level (sse2, and ssse3 once the library has it; Qt and
-   ICU only there), the rows of one level in one randomly interleaved run;
+   ICU only there), the rows of one level in one randomly interleaved run,
+   each row's best repetition kept;
 2. the 100-byte rows of the generated inputs (conversions, indexOf, code
    point search and count, split, hashCode) against the same rows of an
    older commit's own benchmark binary (70f6b30 by default), alternating
-   the two binaries for three rounds and keeping each row's best median;
+   the two binaries for three rounds and keeping each row's best repetition;
 3. the ARM instruction counts of scripts/arm-icount.sh.
 
 The figures are saved as JSON in build/bench-results/ (tables-*.json, the
@@ -113,14 +114,29 @@ def x86_levels(bench):
     return [name for name, flag in X86_LEVELS if name in names and flag in flags]
 
 
-def medians(bench, path):
-    context, results = bench.load_medians(path)
-    return context, {name: ns for name, (ns, error) in results.items()}
+def best_times(bench, path):
+    """Each run's shortest repetition in ns (None for a failed one). On a
+    shared machine other programs only ever add time, so the best of the
+    repetitions is the steadiest figure of what the call costs."""
+    with open(path) as f:
+        data = json.load(f)
+    best = {}
+    for entry in data.get("benchmarks", []):
+        name = entry.get("run_name", entry["name"])
+        if entry.get("error_occurred"):
+            best[name] = None
+            continue
+        if entry.get("run_type") == "aggregate":
+            continue
+        ns = entry["cpu_time"] * bench.NS_PER_UNIT[entry.get("time_unit", "ns")]
+        if best.get(name, ns + 1) is not None and ns < best.get(name, ns + 1):
+            best[name] = ns
+    return data.get("context", {}), best
 
 
 def measure(args, bench):
-    repetitions = args.repetitions or 3
-    min_time = args.min_time or 0.1
+    repetitions = args.repetitions or 5
+    min_time = args.min_time or 0.05
     bench.build(args.simdutf)
     levels = x86_levels(bench)
     default_level = levels[-1] if levels else "default"
@@ -131,15 +147,15 @@ def measure(args, bench):
     data = {"date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
             "commit": bench.library_commit(), "cpu": cpu_model(),
             "default_level": default_level, "levels": {}, "level_order": [],
-            "short": None, "icount": None}
+            "short": None, "icount": None, "repetitions": repetitions, "min_time": min_time}
     compiler, flags = bench.compiler_and_flags()
     data["compiler"] = compiler
     for level in [None] + lower:
         name = level or default_level
         path = bench.run_binary(bench.BINARY, LOWER_LEVEL_FILTER if level else CONVERSION_FILTER,
                                 repetitions, min_time, level, tag="tables-" + name,
-                                interleave=True)
-        context, values = medians(bench, path)
+                                interleave=True, aggregates_only=False)
+        context, values = best_times(bench, path)
         data["levels"][name] = values
         data["level_order"].append(name)
         if level is None:
@@ -168,13 +184,14 @@ def measure_short(args, bench):
     for _ in range(SHORT_ROUNDS):
         for side, binary, side_commit in (("now", bench.BINARY, None),
                                           ("old", old_binary, commit)):
-            _, values = medians(bench, bench.run_binary(binary, SHORT_FILTER, 5, 0.05, None,
-                                                        tag="tables-short-" + side,
-                                                        commit=side_commit))
+            _, values = best_times(bench, bench.run_binary(
+                binary, SHORT_FILTER, 5, 0.05, None, tag="tables-short-" + side,
+                commit=side_commit, aggregates_only=False))
             for name, ns in values.items():
                 if ns is not None and (name not in best[side] or ns < best[side][name]):
                     best[side][name] = ns
-    return {"commit": commit, "rounds": SHORT_ROUNDS, "now": best["now"], "old": best["old"]}
+    return {"commit": commit, "rounds": SHORT_ROUNDS, "now": best["now"], "old": best["old"],
+            "repetitions": 5}
 
 
 def measure_icount(args, bench):
@@ -224,6 +241,9 @@ def render(data, before):
         " ".join("%.1f" % x for x in (data.get("load") or []))))
     if data.get("simdutf"):
         say("simdutf %s (the implementation it picks on this CPU)." % data["simdutf"])
+    say("Each figure from the best of %s repetitions (of at least %s s each), the "
+        "repetitions of all rows of one level interleaved at random." % (
+            data.get("repetitions", "?"), data.get("min_time", "?")))
     if before:
         say("Cells: before (%s, commit %s) → after." % (before.get("date", "?"),
                                                       before.get("commit", "?")))
@@ -255,8 +275,8 @@ def render(data, before):
     short = data.get("short")
     if short:
         old_short = (before or {}).get("short") or {}
-        say("#### 100-byte rows against %s: best median of %d alternating runs of each "
-            "binary" % (short["commit"], short["rounds"]))
+        say("#### 100-byte rows against %s: best repetition of %d alternating runs of each "
+            "binary, 5 repetitions each" % (short["commit"], short["rounds"]))
         say("")
         say("| row | %s | now | now / %s |" % (short["commit"], short["commit"]))
         say("|---|---:|---:|---:|")
