@@ -11,7 +11,7 @@ One command measures, in this order:
 2. the 100-byte rows of the generated inputs (conversions, indexOf, code
    point search and count, split, hashCode) against the same rows of an
    older commit's own benchmark binary (70f6b30 by default), alternating
-   the two binaries for three rounds and keeping each row's best repetition;
+   the two binaries for five rounds and keeping each row's best repetition;
 3. the ARM instruction counts of scripts/arm-icount.sh.
 
 The figures are saved as JSON in build/bench-results/ (tables-*.json, the
@@ -42,7 +42,11 @@ LOWER_LEVEL_FILTER = r"^Real(FromUTF8|ToUTF8)/(ours|qt|icu)/"
 SHORT_ROWS = ["FromUTF8", "ToUTF8", "IndexOf", "IndexOfCodePoint", "CountCodePoint",
               "SplitSet", "SplitChar", "HashCode"]
 SHORT_FILTER = r"^(%s)/ours/[a-z0-9]+/100B$" % "|".join(SHORT_ROWS)
-SHORT_ROUNDS = 3
+# Short repetitions, many of them: the best one is then likelier to have run
+# without another program taking the CPU.
+SHORT_ROUNDS = 5
+SHORT_REPETITIONS = 10
+SHORT_MIN_TIME = 0.01
 # x86 kernel levels from low to high, as the library names them, with the
 # CPU flag each needs.
 X86_LEVELS = [("sse2", "sse2"), ("ssse3", "ssse3"), ("sse41", "sse4_1"), ("avx2", "avx2"),
@@ -135,8 +139,8 @@ def best_times(bench, path):
 
 
 def measure(args, bench):
-    repetitions = args.repetitions or 5
-    min_time = args.min_time or 0.05
+    repetitions = args.repetitions or 9
+    min_time = args.min_time or 0.02
     bench.build(args.simdutf)
     levels = x86_levels(bench)
     default_level = levels[-1] if levels else "default"
@@ -185,13 +189,14 @@ def measure_short(args, bench):
         for side, binary, side_commit in (("now", bench.BINARY, None),
                                           ("old", old_binary, commit)):
             _, values = best_times(bench, bench.run_binary(
-                binary, SHORT_FILTER, 5, 0.05, None, tag="tables-short-" + side,
+                binary, SHORT_FILTER, SHORT_REPETITIONS, SHORT_MIN_TIME, None,
+                tag="tables-short-" + side,
                 commit=side_commit, aggregates_only=False))
             for name, ns in values.items():
                 if ns is not None and (name not in best[side] or ns < best[side][name]):
                     best[side][name] = ns
     return {"commit": commit, "rounds": SHORT_ROUNDS, "now": best["now"], "old": best["old"],
-            "repetitions": 5}
+            "repetitions": SHORT_REPETITIONS}
 
 
 def measure_icount(args, bench):
@@ -276,7 +281,8 @@ def render(data, before):
     if short:
         old_short = (before or {}).get("short") or {}
         say("#### 100-byte rows against %s: best repetition of %d alternating runs of each "
-            "binary, 5 repetitions each" % (short["commit"], short["rounds"]))
+            "binary, %s repetitions each" % (short["commit"], short["rounds"],
+                                             short.get("repetitions", "?")))
         say("")
         say("| row | %s | now | now / %s |" % (short["commit"], short["commit"]))
         say("|---|---:|---:|---:|")
