@@ -237,6 +237,69 @@ def cell(after, before=None, digits=2):
     return text
 
 
+LATIN = ["english", "french", "german", "emoji"]
+DENSE = ["russian", "chinese", "japanese", "arabic", "hindi"]
+SEARCH_ROWS = ["IndexOf", "IndexOfCodePoint", "SplitSet", "SplitChar", "HashCode"]
+
+
+def conversion_cells(data, level, peer, scripts, sizes):
+    """(ratio, where) of our time over the peer's, both directions."""
+    values = data["levels"].get(level, {})
+    cells = []
+    for op, _ in DIRECTIONS:
+        for script in scripts:
+            for size in sizes:
+                r = ratio(values, "%s/ours/%s/%s" % (op, script, size),
+                          "%s/%s/%s/%s" % (op, peer, script, size))
+                if r is not None:
+                    cells.append((r, "%s %s %s" % ("from" if "From" in op else "to",
+                                                   script, size)))
+    return cells
+
+
+def target_rows(data):
+    """One row per goal: the goal, the cells measured, how many meet it, the worst."""
+    rows = []
+
+    def add(goal, cells, limit):
+        if not cells:
+            return
+        worst = max(cells)
+        met = sum(1 for r, _ in cells if r <= limit)
+        rows.append((goal, "%d of %d" % (met, len(cells)), "%.2f (%s)" % worst))
+
+    default = data.get("default_level")
+    add("%s: both directions ≤ 1.00 × Qt's time, every script and size" % default,
+        conversion_cells(data, default, "qt", SCRIPTS, SIZES), 1.0)
+    add("%s: Latin and emoji ≤ 0.67 × Qt's time, 4 KiB and up" % default,
+        conversion_cells(data, default, "qt", LATIN, SIZES[1:]), 0.67)
+    add("%s: dense scripts ≤ 0.33 × Qt's time, 4 KiB and up" % default,
+        conversion_cells(data, default, "qt", DENSE, SIZES[1:]), 0.33)
+    add("%s: ≤ 1.25 × simdutf's time, 64 KiB and up" % default,
+        conversion_cells(data, default, "simdutf", SCRIPTS, SIZES[2:]), 1.25)
+    for level in data["level_order"][1:]:
+        add("%s: ≤ 1.00 × Qt's time, 64 KiB and up" % level,
+            conversion_cells(data, level, "qt", SCRIPTS, SIZES[2:]), 1.0)
+    short = data.get("short")
+    if short:
+        cells = [(short["now"][n] / short["old"][n], n.replace("/ours", ""))
+                 for n in short["now"] if n.split("/")[0] in SEARCH_ROWS and short["old"].get(n)]
+        add("100 B indexOf, code point search, split, hashCode ≤ %s's time" % short["commit"],
+            cells, 1.0)
+    counts = (data.get("icount") or {}).get("counts", {})
+    for key in sorted(counts):
+        if not key.startswith("armhf/"):
+            continue
+        texts = counts[key]
+        for kind, limit in (("neon", 0.6), ("portable", 1.0)):
+            cells = [(v["%s/%s-ours" % (kind, d)] / v["neon/%s-icu" % d], "%s %s" % (d, t))
+                     for t, v in texts.items() for d in ("from", "to")]
+            add("armhf %s B: %s ≤ %.2f × ICU's instructions, both directions" % (
+                key.split("/")[1], "NEON" if kind == "neon" else "portable", limit),
+                cells, limit)
+    return rows
+
+
 def render(data, before):
     out = []
     say = out.append
@@ -330,6 +393,15 @@ def render(data, before):
     if icount.get("counts"):
         say("Instruction counts are not cycles: qemu counts every guest instruction as "
             "one, whatever it costs on a device, and models no cache or pipeline.")
+    targets = target_rows(data)
+    if targets:
+        say("")
+        say("#### Goals")
+        say("")
+        say("| goal | cells that meet it | worst (where) |")
+        say("|---|---:|---|")
+        for row in targets:
+            say("| %s | %s | %s |" % row)
     if data.get("saved_as"):
         say("")
         say("Figures: %s" % data["saved_as"])
