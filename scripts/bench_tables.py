@@ -12,7 +12,7 @@ One command measures, in this order:
    point search and count, split, hashCode) against the same rows of an
    older commit's own benchmark binary (70f6b30 by default), alternating
    the two binaries for five rounds and keeping each row's best repetition;
-3. the ARM instruction counts of scripts/arm-icount.sh.
+3. the ARM instruction counts of scripts/arm-icount.sh at 4 KiB and 64 KiB.
 
 The figures are saved as JSON in build/bench-results/ (tables-*.json, the
 last as tables-latest.json) and printed as Markdown, also written to
@@ -201,7 +201,9 @@ def measure_short(args, bench):
 
 def measure_icount(args, bench):
     tsv = os.path.join(bench.RESULTS_DIR, "icount-tables.tsv")
-    command = ["bash", os.path.join(bench.ROOT, "scripts", "arm-icount.sh"), "--out", tsv]
+    # 4 KiB fits one piece of the conversions, 64 KiB takes several.
+    command = ["bash", os.path.join(bench.ROOT, "scripts", "arm-icount.sh"), "--out", tsv,
+               "--sizes", "4096,65536"]
     if args.icount_plugin_dir:
         command += ["--plugin-dir", args.icount_plugin_dir]
     print("+ " + " ".join(command), file=sys.stderr)
@@ -366,7 +368,8 @@ def render(data, before):
     old_counts = ((before or {}).get("icount") or {}).get("counts", {})
     # armhf first: the 32-bit target the counts are mostly for.
     for key, texts in sorted(icount.get("counts", {}).items(),
-                             key=lambda item: (item[0].split("/")[0] != "armhf", item[0])):
+                             key=lambda item: (item[0].split("/")[0] != "armhf",
+                                               -int(item[0].split("/")[1]))):
         arch, size = key.split("/")
         say("#### %s, %s-byte texts: guest instructions per UTF-8 byte under qemu "
             "(counts, not cycles)" % (arch, size))
