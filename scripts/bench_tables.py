@@ -290,7 +290,7 @@ def target_rows(data):
             cells, 1.0)
     counts = (data.get("icount") or {}).get("counts", {})
     for key in sorted(counts):
-        if not key.startswith("armhf/"):
+        if key != "armhf/65536":
             continue
         texts = counts[key]
         for kind, limit in (("neon", 0.6), ("portable", 1.0)):
