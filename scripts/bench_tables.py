@@ -154,6 +154,11 @@ def measure(args, bench):
             "short": None, "icount": None, "repetitions": repetitions, "min_time": min_time}
     compiler, flags = bench.compiler_and_flags()
     data["compiler"] = compiler
+    # The last commit that changed the library itself, which names what was
+    # measured better than a later commit of benchmark code.
+    data["library_commit"] = subprocess.run(
+        ["git", "-C", bench.ROOT, "log", "-1", "--format=%h", "--", "common", "platform",
+         "CMakeLists.txt", "cmake"], capture_output=True, text=True).stdout.strip()
     for level in [None] + lower:
         name = level or default_level
         path = bench.run_binary(bench.BINARY, LOWER_LEVEL_FILTER if level else CONVERSION_FILTER,
@@ -305,8 +310,10 @@ def target_rows(data):
 def render(data, before):
     out = []
     say = out.append
-    say("Measured %s, commit %s, %s; default kernel level %s; %s; load average %s." % (
-        data.get("date", "?"), data.get("commit", "?"), data.get("cpu", "?"),
+    say("Measured %s, commit %s (library last changed in %s), %s; default kernel level %s; "
+        "%s; load average %s." % (
+        data.get("date", "?"), data.get("commit", "?"), data.get("library_commit", "?"),
+        data.get("cpu", "?"),
         data.get("default_level", "?"), data.get("compiler", "?"),
         " ".join("%.1f" % x for x in (data.get("load") or []))))
     if data.get("simdutf"):
