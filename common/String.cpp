@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "../platform/android_log.h"
+#include "internal/LowerCaseTable.h"
 #include "internal/String16Util.h"
 #include "internal/StringUtil.h"
 #include "internal/Transcode.h"
@@ -89,8 +90,6 @@ void MapAsciiRange(string16* units, unsigned short from, unsigned short to, int 
     if (unit >= from && unit <= to) unit = static_cast<unsigned short>(unit + delta);
   }
 }
-
-constexpr int kAsciiCaseDistance = 'a' - 'A';
 
 // Whether a value of `units` units may take `extra` more; one log line when
 // it may not, and the value is then to be left as it is.
@@ -302,12 +301,12 @@ void vString::trimWhiteSpace() {
 }
 
 vString& vString::toLower() {
-  MapAsciiRange(&units_, 'A', 'Z', kAsciiCaseDistance);
+  MapAsciiRange(&units_, 'A', 'Z', internal::kAsciiCaseDistance);
   return *this;
 }
 
 vString& vString::toUpper() {
-  MapAsciiRange(&units_, 'a', 'z', -kAsciiCaseDistance);
+  MapAsciiRange(&units_, 'a', 'z', -internal::kAsciiCaseDistance);
   return *this;
 }
 

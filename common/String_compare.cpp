@@ -2,6 +2,7 @@
 // suffix tests for code points and strings.
 #include "String.h"
 
+#include "internal/LowerCaseTable.h"
 #include "internal/String16Util.h"
 #include "internal/StringUtil.h"
 #include "internal/Utf16.h"
@@ -13,15 +14,11 @@ namespace velto {
 
 namespace {
 
-constexpr uint32_t kAsciiCaseDistance = 'a' - 'A';
-
 // Folds through the library's fixed lower-case table (the kernels keep to
 // it), which covers the values 0-255; every unit above that is its own fold.
 bool FoldedUnitsEqual(const string16& a, const string16& b) {
   return a.size() == b.size() && kernels::Active().asciiFoldEqual(a.data(), b.data(), a.size());
 }
-
-constexpr bool IsAsciiUpper(uint32_t value) { return value >= 'A' && value <= 'Z'; }
 
 // Whether the code unit `unit` stands for the BMP value `value`. Ignoring
 // case pairs 'A'-'Z' with 'a'-'z' by their fixed distance, nothing else; a
@@ -29,6 +26,8 @@ constexpr bool IsAsciiUpper(uint32_t value) { return value >= 'A' && value <= 'Z
 bool UnitMatchesValue(uint32_t unit, uint32_t value, bool caseSensitive) {
   if (unit == value) return true;
   if (caseSensitive) return false;
+  using internal::IsAsciiUpper;
+  using internal::kAsciiCaseDistance;
   return (IsAsciiUpper(value) && unit == value + kAsciiCaseDistance) ||
          (IsAsciiUpper(unit) && unit + kAsciiCaseDistance == value);
 }

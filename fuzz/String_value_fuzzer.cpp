@@ -307,8 +307,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+// Inputs up to four of the conversions' 4096-byte (or -unit) pieces: one
+// call on the stack below that, pieces above it (the UTF-16 and UTF-32
+// views hold half and a quarter as many units). libFuzzer tries them with
+// -max_len=16384 (VELTO_FUZZ_ARGS).
+constexpr size_t kLongestInput = 4 * 4096;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  if (size > 4096) return 0;
+  if (size > kLongestInput) return 0;
   velto_fuzz::ForEachKernelLevel([&] {
     velto_fuzz::Log().Reset();
     CheckUtf8(bytes, size);

@@ -4,11 +4,15 @@
 // conversions, searches and hash built on them with that level made active.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "GuardedPage.h"
+#include "IcuReference.h"
+#include "KernelLevels.h"
 #include "common/internal/CodePointHash.h"
 #include "common/internal/UnitSearch.h"
 #include "common/kernels/Kernels.h"
@@ -19,24 +23,11 @@ namespace kernels {
 namespace {
 
 
-std::vector<const KernelTable*> Levels() {
-  std::size_t count = 0;
-  const KernelTable* const* tables = Available(&count);
-  return std::vector<const KernelTable*>(tables, tables + count);
-}
+std::vector<const KernelTable*> Levels() { return testing::AvailableLevels(); }
 
-// Makes the level active for one test and puts the machine's choice back.
-class KernelLevel : public ::testing::TestWithParam<const KernelTable*> {
- protected:
-  void SetUp() override { SetActiveForTesting(GetParam()); }
-  void TearDown() override { SetActiveForTesting(nullptr); }
-  const KernelTable& Level() const { return *GetParam(); }
-};
+class KernelLevel : public testing::KernelLevelTest {};
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, KernelLevel, ::testing::ValuesIn(Levels()),
-                         [](const ::testing::TestParamInfo<const KernelTable*>& test) {
-                           return std::string(test.param->name);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryLevel, KernelLevel, testing::KernelLevels(), testing::KernelLevelName);
 
 TEST(KernelDispatch, PortableComesFirstAndTheActiveLevelIsAvailable) {
   const std::vector<const KernelTable*> levels = Levels();
@@ -67,108 +58,120 @@ string16 RandomUnits(std::mt19937* random, std::size_t length) {
 
 // ---- The kernels' own answers ----
 
-TEST_P(KernelLevel, WidenAsciiStopsAtTheFirstHighByteOfEveryOffset) {
-  for (std::size_t length = 0; length <= 80; ++length) {
-    for (std::size_t high = 0; high <= length; ++high) {
-      std::vector<uint8_t> bytes(length, 'x');
-      for (std::size_t k = 0; k < length; ++k) bytes[k] = static_cast<uint8_t>(k % 0x80);
-      if (high < length) bytes[high] = static_cast<uint8_t>(0x80 | high);
-      std::vector<Unit> expected(length + 1, 0xAAAA);
-      std::vector<Unit> actual(length + 1, 0xAAAA);
-      const std::size_t want = Portable().widenAscii(bytes.data(), length, expected.data());
-      const std::size_t got = Level().widenAscii(bytes.data(), length, actual.data());
-      ASSERT_EQ(got, want) << "length " << length << " high byte at " << high;
-      ASSERT_EQ(want, high);
-      for (std::size_t k = 0; k < got; ++k) ASSERT_EQ(actual[k], bytes[k]) << k;
-      ASSERT_EQ(actual[length], 0xAAAA) << "wrote past the count";
-    }
+// The level's decoder on `bytes`, with the bytes ending at an unreadable page
+// and the output's room (one unit per byte) ending at another, so that a
+// read or a write one element too far faults at once.
+struct Decoded {
+  string16 units;
+  bool wellFormed = true;
+};
+
+Decoded DecodeGuarded(const KernelTable& level, const std::string& bytes) {
+  testing::GuardedPage input;
+  testing::GuardedPage output;
+  Decoded decoded;
+  if (!input.ok() || !output.ok() || bytes.size() * sizeof(Unit) > output.capacity()) {
+    ADD_FAILURE() << "no guarded pages for " << bytes.size() << " bytes";
+    return decoded;
   }
+  const auto* src = input.Place(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  const std::vector<Unit> fill(bytes.size(), 0xAAAA);
+  auto* dst = const_cast<Unit*>(output.Place(fill.data(), fill.size()));
+  const std::size_t units = level.utf8ToUtf16(src, bytes.size(), dst, &decoded.wellFormed);
+  EXPECT_LE(units, bytes.size());
+  decoded.units.assign(dst, std::min(units, bytes.size()));
+  return decoded;
 }
 
-TEST_P(KernelLevel, DecodeBlocksTakesOnlyWellFormedCharactersItDecodesExactly) {
-  if (Level().decodeBlocks == nullptr) GTEST_SKIP() << "no block decoder at this level";
+// The same for the encoder: room for 3 bytes per unit, ending at the page.
+std::string EncodeGuarded(const KernelTable& level, const string16& units) {
+  testing::GuardedPage input;
+  testing::GuardedPage output;
+  if (!input.ok() || !output.ok() || 3 * units.size() > output.capacity()) {
+    ADD_FAILURE() << "no guarded pages for " << units.size() << " units";
+    return {};
+  }
+  const Unit* src = input.Place(units.data(), units.size());
+  const std::string fill(3 * units.size(), '#');
+  char* dst = const_cast<char*>(output.Place(fill.data(), fill.size()));
+  const std::size_t bytes = level.utf16ToUtf8(src, units.size(), dst);
+  EXPECT_LE(bytes, 3 * units.size());
+  return std::string(dst, std::min(bytes, 3 * units.size()));
+}
+
+// Pieces of every encoded length and the ill-formed kinds, for random text.
+const char* const kPieces[] = {"a", " ", "\xC3\xA9", "\xD0\xB6", "\xE4\xB8\xAD", "\xE0\xA4\xB9",
+                               "\xEF\xBF\xBF", "\xF0\x9F\x98\x80", "\x80", "\xC1\xBF",
+                               "\xE0\x9F\xBF", "\xED\xA0\x80", "\xE2\x82", "\xFF", "\xF4\x90\x80",
+                               "\xF0\x9F\x98"};
+
+TEST_P(KernelLevel, DecoderAgreesOnRandomTextOfEveryLengthEndingAtAPage) {
   std::mt19937 random(12);
-  const char* const pieces[] = {"a", " ", "\xC3\xA9", "\xD0\xB6", "\xE4\xB8\xAD", "\xE0\xA4\xB9",
-                                "\xEF\xBF\xBF", "\xF0\x9F\x98\x80", "\x80", "\xC1\xBF",
-                                "\xE0\x9F\xBF", "\xED\xA0\x80", "\xE2\x82", "\xFF"};
-  std::size_t taken = 0;
-  for (int round = 0; round < 4000; ++round) {
+  for (std::size_t count = 0; count <= 600; ++count) {
     std::string bytes;
-    // Mostly well-formed text, with a rare odd piece anywhere.
-    const std::size_t count = random() % 40;
+    // Runs of one width as well as mixes, mostly well-formed: every block
+    // step and every way out of it.
+    const std::size_t kind = random() % 4;
     for (std::size_t k = 0; k < count; ++k) {
       const std::size_t pick = random() % 64;
-      bytes += pieces[pick < 56 ? pick % 6 : 6 + pick % 8];
+      if (kind == 0 || pick >= 60) {
+        bytes += kPieces[pick % std::size(kPieces)];
+      } else {
+        bytes += kPieces[kind == 1 ? pick % 6 : (kind == 2 ? 4 : 3)];
+      }
+      if (bytes.size() >= 1800) break;
     }
-    const auto* src = reinterpret_cast<const uint8_t*>(bytes.data());
-    for (std::size_t span = 0; span <= bytes.size(); span += 1 + bytes.size() / 4) {
-      std::vector<Unit> out(span + 1, 0xAAAA);
-      std::size_t units = 0;
-      const std::size_t bytesTaken =
-          Level().decodeBlocks(src, bytes.size(), span, out.data(), &units);
-      taken += bytesTaken;
-      ASSERT_LE(bytesTaken, span);
-      // The prefix taken is well-formed and decodes to what was written.
-      string16 want;
-      ASSERT_TRUE(internal::UTF8ToUTF16Portable(bytes.data(), bytesTaken, &want)) << round;
-      ASSERT_EQ(string16(out.data(), units), want) << round;
-      ASSERT_EQ(out[span], 0xAAAA) << "wrote past its room";
-      // It stopped between characters: the rest decodes as it does in the whole.
-      string16 whole;
-      string16 rest;
-      internal::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &whole);
-      internal::UTF8ToUTF16Portable(bytes.data() + bytesTaken, bytes.size() - bytesTaken, &rest);
-      ASSERT_EQ(want + rest, whole) << "stopped inside a character, round " << round;
-    }
+    const Decoded want = DecodeGuarded(Portable(), bytes);
+    const Decoded got = DecodeGuarded(Level(), bytes);
+    ASSERT_EQ(got.units, want.units) << "count " << count;
+    ASSERT_EQ(got.wellFormed, want.wellFormed) << "count " << count;
+    // The portable level against ICU's substituting decoder.
+    bool icuWellFormed = true;
+    const std::u16string icu = testing::IcuFromUtf8(bytes, &icuWellFormed);
+    ASSERT_EQ(want.units, string16(icu.begin(), icu.end())) << "count " << count;
+    ASSERT_EQ(want.wellFormed, icuWellFormed);
   }
-  EXPECT_GT(taken, 0u) << "the block step never ran";
 }
 
-TEST_P(KernelLevel, EncodeBlocksTakesUnitsWithoutSurrogatesWithinItsRoom) {
-  if (Level().encodeBlocks == nullptr) GTEST_SKIP() << "no block encoder at this level";
-  std::mt19937 random(13);
-  std::size_t taken = 0;
-  for (int round = 0; round < 3000; ++round) {
-    // Mostly units of one width per round, with rarer other ones.
-    const Unit widths[] = {0x41, 0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFF};
-    const std::size_t length = random() % 48;
-    string16 units(length, 0);
-    for (auto& unit : units) {
-      const std::size_t pick = random() % 8;
-      unit = static_cast<Unit>(random() % (widths[pick] + 1u));
-      if (unit >= 0xD800 && unit < 0xE000 && random() % 4 != 0) unit = 0x430;
-    }
-    for (std::size_t room = 0; room <= 3 * length + 40; room += 1 + random() % 7) {
-      std::string out(room + 64, '#');
-      std::size_t bytes = 0;
-      const std::size_t done = Level().encodeBlocks(units.data(), length, &out[0], room, &bytes);
-      taken += done;
-      ASSERT_LE(done, length);
-      const std::string want = internal::UTF16ToUTF8Portable(units.substr(0, done));
-      ASSERT_EQ(bytes, want.size());
-      ASSERT_EQ(out.substr(0, bytes), want) << "round " << round;
-      ASSERT_EQ(out.substr(room), std::string(64, '#')) << "wrote past its room " << room;
-      for (std::size_t k = 0; k < done; ++k) ASSERT_NE(units[k] & 0xF800, 0xD800);
-    }
-  }
-  EXPECT_GT(taken, 0u) << "the block step never ran";
-}
-
-TEST_P(KernelLevel, NarrowAsciiStopsAtTheFirstNonAsciiUnitOfEveryOffset) {
-  for (const Unit other : {Unit{0x80}, Unit{0xFF}, Unit{0x100}, Unit{0xD800}, Unit{0xFFFF}}) {
-    for (std::size_t length = 0; length <= 80; ++length) {
-      for (std::size_t high = 0; high <= length; ++high) {
-        std::vector<Unit> units(length);
-        for (std::size_t k = 0; k < length; ++k) units[k] = static_cast<Unit>(k % 0x80);
-        if (high < length) units[high] = other;
-        std::string actual(length + 1, '#');
-        const std::size_t got = Level().narrowAscii(units.data(), length, &actual[0]);
-        ASSERT_EQ(got, Portable().narrowAscii(units.data(), length, &std::string(length, ' ')[0]));
-        ASSERT_EQ(got, high) << "length " << length;
-        for (std::size_t k = 0; k < got; ++k) ASSERT_EQ(actual[k], static_cast<char>(units[k]));
-        ASSERT_EQ(actual[length], '#') << "wrote past the count";
+TEST_P(KernelLevel, DecoderStopsAtEveryAsciiRunEnd) {
+  // A non-ASCII character after every ASCII run length, across the widest
+  // ASCII step and the block steps.
+  for (const char* other : {"\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\x80"}) {
+    for (std::size_t run = 0; run <= 70; ++run) {
+      for (std::size_t after = 0; after <= 40; after += 13) {
+        std::string bytes(run, 'q');
+        bytes += other;
+        bytes += std::string(after, 'r');
+        const Decoded want = DecodeGuarded(Portable(), bytes);
+        const Decoded got = DecodeGuarded(Level(), bytes);
+        ASSERT_EQ(got.units, want.units) << "run " << run << " after " << after;
+        ASSERT_EQ(got.wellFormed, want.wellFormed);
       }
     }
+  }
+}
+
+TEST_P(KernelLevel, EncoderAgreesOnRandomUnitsOfEveryLengthEndingAtAPage) {
+  std::mt19937 random(13);
+  const Unit widths[] = {0x41, 0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFF};
+  for (std::size_t length = 0; length <= 600; ++length) {
+    string16 units;
+    if (random() % 2 == 0) {
+      units = RandomUnits(&random, length);
+    } else {
+      // Mostly units of one width, with rarer other ones and surrogates.
+      const Unit top = widths[random() % 8];
+      units.assign(length, 0);
+      for (auto& unit : units) {
+        unit = static_cast<Unit>(random() % (top + 1u));
+        if (unit >= 0xD800 && unit < 0xE000 && random() % 4 != 0) unit = 0x430;
+        if (random() % 50 == 0) unit = kUnitAlphabet[random() % std::size(kUnitAlphabet)];
+      }
+    }
+    const std::string want = EncodeGuarded(Portable(), units);
+    ASSERT_EQ(EncodeGuarded(Level(), units), want) << "length " << length;
+    ASSERT_EQ(want, internal::UTF16ToUTF8Portable(units));
+    ASSERT_EQ(Level().utf8SizeOfUtf16(units.data(), units.size()), want.size());
   }
 }
 
@@ -177,7 +180,7 @@ TEST_P(KernelLevel, Utf8SizeAgreesOnRandomUnitsAndPairsAcrossEveryBoundary) {
   for (std::size_t length = 0; length <= 200; ++length) {
     for (int round = 0; round < 8; ++round) {
       const string16 units = RandomUnits(&random, length);
-      ASSERT_EQ(Level().utf8Size(units.data(), length), Portable().utf8Size(units.data(), length))
+      ASSERT_EQ(Level().utf8SizeOfUtf16(units.data(), length), Portable().utf8SizeOfUtf16(units.data(), length))
           << "length " << length;
     }
   }
@@ -186,7 +189,7 @@ TEST_P(KernelLevel, Utf8SizeAgreesOnRandomUnitsAndPairsAcrossEveryBoundary) {
     string16 units(70, 0x4E2D);
     units[at] = 0xD83D;
     units[at + 1] = 0xDE00;
-    ASSERT_EQ(Level().utf8Size(units.data(), units.size()), 3 * 68 + 4u) << at;
+    ASSERT_EQ(Level().utf8SizeOfUtf16(units.data(), units.size()), 3 * 68 + 4u) << at;
   }
   // Long enough for the vector lanes' partial counts to be summed more than
   // once, all of them at the largest count per step.
@@ -195,9 +198,9 @@ TEST_P(KernelLevel, Utf8SizeAgreesOnRandomUnitsAndPairsAcrossEveryBoundary) {
     for (int k = 0; k < 140000; ++k) text += {0xD83D, 0xDE00};
     return text;
   }();
-  EXPECT_EQ(Level().utf8Size(pairs.data(), pairs.size()), 4u * 140000);
+  EXPECT_EQ(Level().utf8SizeOfUtf16(pairs.data(), pairs.size()), 4u * 140000);
   const string16 ascii(300001, 'a');
-  EXPECT_EQ(Level().utf8Size(ascii.data(), ascii.size()), ascii.size());
+  EXPECT_EQ(Level().utf8SizeOfUtf16(ascii.data(), ascii.size()), ascii.size());
 }
 
 TEST_P(KernelLevel, Utf16SizeOfUtf8AgreesOnRandomBytesAndLongRuns) {
@@ -223,26 +226,6 @@ TEST_P(KernelLevel, Utf16SizeOfUtf8AgreesOnRandomBytesAndLongRuns) {
   const std::string ascii(300001, 'a');
   EXPECT_EQ(Level().utf16SizeOfUtf8(reinterpret_cast<const uint8_t*>(ascii.data()), ascii.size()),
             ascii.size());
-}
-
-TEST_P(KernelLevel, ThreeByteRunEncodesOnlyThreeByteUnitsWithinItsRoom) {
-  std::mt19937 random(3);
-  for (std::size_t length = 0; length <= 64; ++length) {
-    for (std::size_t room = 0; room <= 3 * length + 8; ++room) {
-      string16 units(length, 0);
-      for (auto& unit : units) unit = static_cast<Unit>(0x800 + random() % 0xD000);
-      if (length > 0 && random() % 2 == 0) units[random() % length] = kUnitAlphabet[random() % 6];
-      std::string out(room + 32, '#');
-      const std::size_t done = Level().encodeThreeByteRun(units.data(), length, &out[0], room);
-      ASSERT_LE(done, length);
-      const std::string expected = internal::UTF16ToUTF8Portable(units.substr(0, done));
-      ASSERT_EQ(out.substr(0, 3 * done), expected);
-      if (done > 0) {
-        ASSERT_LE(3 * done, room);
-      }
-      ASSERT_EQ(out.substr(room), std::string(32, '#')) << "wrote past its room " << room;
-    }
-  }
 }
 
 TEST_P(KernelLevel, FirstDifferenceFindsADifferenceAtEveryOffset) {
@@ -326,56 +309,6 @@ TEST_P(KernelLevel, HashAgreesOnPairsAndLoneSurrogatesAtEveryOffset) {
       ASSERT_EQ(Level().hashCodePoints(units.data(), length),
                 Portable().hashCodePoints(units.data(), length))
           << "at " << at;
-    }
-  }
-}
-
-// All candidates a level offers, in the order of its scan.
-std::vector<uint32_t> ForwardList(const KernelTable& level, const string16& text, uint32_t from,
-                                  uint32_t end, const SearchFilter& filter) {
-  std::vector<uint32_t> found;
-  for (uint32_t p = from; p < end;) {
-    const CandidateBlock block = level.nextCandidates(text.data(), p, end, filter);
-    for (uint32_t mask = block.mask; mask != 0; mask &= mask - 1) {
-      found.push_back(block.base + static_cast<uint32_t>(__builtin_ctz(mask)));
-    }
-    if (block.next <= p && block.mask == 0) break;
-    p = block.next;
-  }
-  return found;
-}
-
-std::vector<uint32_t> BackwardList(const KernelTable& level, const string16& text, uint32_t end,
-                                   const SearchFilter& filter) {
-  std::vector<uint32_t> found;
-  for (uint32_t e = end; e > 0;) {
-    const CandidateBlock block = level.previousCandidates(text.data(), e, filter);
-    if (block.mask == 0) break;
-    for (uint32_t bit = 32; bit-- > 0;) {
-      if ((block.mask >> bit) & 1) found.push_back(block.base + bit);
-    }
-    e = block.next;
-  }
-  return found;
-}
-
-TEST_P(KernelLevel, SearchFiltersOfferTheSameCandidatesInOrder) {
-  std::mt19937 random(7);
-  for (uint32_t length = 1; length <= 90; ++length) {
-    string16 text(length, 0);
-    for (auto& unit : text) unit = static_cast<Unit>('a' + random() % 3);
-    for (const uint32_t offset : {0u, 1u, 2u, 5u}) {
-      if (offset >= length) continue;
-      const SearchFilter filter{'a', offset == 0 ? Unit{'a'} : Unit{'b'}, offset};
-      const uint32_t end = length - offset;
-      for (uint32_t from = 0; from <= end; ++from) {
-        const std::vector<uint32_t> want = ForwardList(Portable(), text, from, end, filter);
-        ASSERT_EQ(ForwardList(Level(), text, from, end, filter), want)
-            << "length " << length << " from " << from << " offset " << offset;
-        for (uint32_t at : want) ASSERT_TRUE(at >= from && at < end);
-      }
-      ASSERT_EQ(BackwardList(Level(), text, end, filter), BackwardList(Portable(), text, end, filter))
-          << "length " << length << " offset " << offset;
     }
   }
 }

@@ -3,14 +3,15 @@
 // where the caller says the text ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <unicode/ustring.h>
-
 #include "GuardedPage.h"
+#include "IcuReference.h"
+#include "KernelLevels.h"
 #include "common/String.h"
 #include "common/kernels/Kernels.h"
 
@@ -19,36 +20,11 @@ namespace {
 
 using Units = std::vector<unsigned short>;
 
-std::vector<const kernels::KernelTable*> Levels() {
-  std::size_t count = 0;
-  const kernels::KernelTable* const* tables = kernels::Available(&count);
-  return std::vector<const kernels::KernelTable*>(tables, tables + count);
-}
+class EveryLevel : public testing::KernelLevelTest {};
 
-class EveryLevel : public ::testing::TestWithParam<const kernels::KernelTable*> {
- protected:
-  void SetUp() override { kernels::SetActiveForTesting(GetParam()); }
-  void TearDown() override { kernels::SetActiveForTesting(nullptr); }
-};
+INSTANTIATE_TEST_SUITE_P(Kernels, EveryLevel, testing::KernelLevels(), testing::KernelLevelName);
 
-INSTANTIATE_TEST_SUITE_P(Kernels, EveryLevel, ::testing::ValuesIn(Levels()),
-                         [](const ::testing::TestParamInfo<const kernels::KernelTable*>& test) {
-                           return std::string(test.param->name);
-                         });
-
-// ICU's substituting encoder: the bytes every level must produce.
-std::string IcuToUtf8(const Units& units) {
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t length = 0;
-  const auto* src = reinterpret_cast<const UChar*>(units.data());
-  const auto count = static_cast<int32_t>(units.size());
-  u_strToUTF8WithSub(nullptr, 0, &length, src, count, 0xFFFD, nullptr, &status);
-  std::string out(static_cast<std::size_t>(length), '\0');
-  status = U_ZERO_ERROR;
-  u_strToUTF8WithSub(&out[0], length, &length, src, count, 0xFFFD, nullptr, &status);
-  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
-  return out;
-}
+std::string IcuToUtf8(const Units& units) { return testing::IcuToUtf8(units.data(), units.size()); }
 
 std::string Hex(const std::string& bytes, std::size_t from) {
   std::ostringstream out;
@@ -90,6 +66,35 @@ TEST_P(EveryLevel, ToUtf8AgreesWithIcuAroundEveryPieceBoundary) {
           }
         }
       }
+    }
+  }
+}
+
+// Texts long enough to be decoded in pieces, with an ill-formed or edge
+// sequence at every offset around each piece boundary (each boundary
+// another sequence), behind ASCII and behind dense text, against ICU.
+TEST_P(EveryLevel, FromUtf8AgreesWithIcuAroundEveryPieceBoundary) {
+  const char* const odd[] = {"\x80", "\xC2", "\xE2\x82", "\xF0\x9F\x98", "\xED\xA0\x80",
+                             "\xF4\x90\x80\x80", "\xFF", "\xC3\xA9", "\xE4\xB8\xAD",
+                             "\xF0\x9F\x98\x80", "\xE0\x9F\xBF", "\xC1\xBF"};
+  constexpr std::size_t kPiece = 4096;
+  constexpr std::size_t kBytes = 300 * 1024;  // past the size decoded in one call
+  for (const std::string& filler : {std::string("a"), std::string("\xD0\xB6"),
+                                   std::string("\xE4\xB8\xAD")}) {
+    for (int shift = -5; shift <= 4; ++shift) {
+      std::string text;
+      text.reserve(kBytes + 64);
+      while (text.size() < kBytes) text += filler;
+      std::size_t k = 0;
+      for (std::size_t boundary = kPiece; boundary + 16 < kBytes; boundary += kPiece, ++k) {
+        const std::string sequence = odd[(k + static_cast<std::size_t>(shift + 5)) % std::size(odd)];
+        text.replace(static_cast<std::size_t>(static_cast<long>(boundary) + shift),
+                     sequence.size(), sequence);
+      }
+      const std::u16string want = testing::IcuFromUtf8(text);
+      const vString value(text.data(), static_cast<uint32_t>(text.size()));
+      ASSERT_EQ(value.length(), want.size()) << "shift " << shift;
+      ASSERT_TRUE(std::equal(want.begin(), want.end(), value.data())) << "shift " << shift;
     }
   }
 }

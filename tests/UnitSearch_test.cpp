@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "StdSearch.h"
 #include "common/internal/UnitSearch.h"
 
 namespace velto {
@@ -22,19 +23,8 @@ constexpr uint32_t kNotFound = 0xFFFFFFFFu;
 
 std::u16string AsStd(const Units& units) { return std::u16string(units.begin(), units.end()); }
 
-uint32_t StdAnswer(std::size_t at) {
-  return at == std::u16string::npos ? kNotFound : static_cast<uint32_t>(at);
-}
-
-uint32_t StdCount(const std::u16string& text, const std::u16string& needle) {
-  if (needle.empty()) return 0;
-  uint32_t count = 0;
-  for (std::size_t at = text.find(needle); at != std::u16string::npos;
-       at = text.find(needle, at + needle.size())) {
-    ++count;
-  }
-  return count;
-}
+using testing::StdAnswer;
+using testing::StdCount;
 
 struct Setting {
   UnitScan scan;

@@ -1,5 +1,5 @@
 // The hash over blocks of units: the kernels hold the block loops
-// (kernels/HashBlocks.h explains the sums), this file only picks them.
+// (kernels/generic/Hash.h explains the sums), this file only picks them.
 #include "CodePointHash.h"
 
 #include "../kernels/Kernels.h"

@@ -12,8 +12,7 @@ struct Table {
 constexpr Table MakeLowerCaseTable() {
   Table table{};
   for (int i = 0; i < kLowerCaseTableSize; ++i) {
-    const bool upper = i >= 'A' && i <= 'Z';
-    table.values[i] = static_cast<unsigned char>(upper ? i + ('a' - 'A') : i);
+    table.values[i] = static_cast<unsigned char>(IsAsciiUpper(i) ? i + kAsciiCaseDistance : i);
   }
   return table;
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "../kernels/Kernels.h"
+
 namespace velto {
 namespace internal {
 
@@ -17,15 +19,10 @@ namespace internal {
 // give the same answers; tests run both.
 enum class UnitScan { kFastest, kPortable };
 
-// Candidates are checked unit by unit until that work exceeds `slack` units
-// plus `perPosition` for each position passed; the rest of the search then
-// runs in linear time (Knuth-Morris-Pratt). Tests shrink it to reach that
-// switch at every point.
-struct SearchBudget {
-  uint32_t slack;
-  uint32_t perPosition;
-};
-constexpr SearchBudget kDefaultBudget = {256, 4};
+// Candidates are checked unit by unit until that work exceeds the budget;
+// the rest of the search then runs in linear time (Knuth-Morris-Pratt).
+using kernels::SearchBudget;
+using kernels::kDefaultBudget;
 
 // string16::find: the smallest index at or after `from` at which the
 // `needleLength` units at `needle` lie in the `length` units at `text`, or

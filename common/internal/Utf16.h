@@ -14,6 +14,8 @@ constexpr uint32_t kHighSurrogateMin = 0xD800;
 constexpr uint32_t kLowSurrogateMin = 0xDC00;
 constexpr uint32_t kSupplementaryMin = 0x10000;
 constexpr uint32_t kMaxCodePoint = 0x10FFFF;
+// What an ill-formed sequence or an unpaired surrogate becomes.
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
 constexpr bool IsSurrogate(uint32_t unit) { return (unit & 0xFFFFF800u) == kSurrogateMin; }
 constexpr bool IsHighSurrogate(uint32_t unit) { return (unit & 0xFFFFFC00u) == kHighSurrogateMin; }

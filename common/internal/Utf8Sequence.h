@@ -11,33 +11,46 @@
 namespace velto {
 namespace internal {
 
+// The classes of UTF-8 bytes. A byte that is no continuation byte always
+// begins a sequence (a character or an ill-formed one), so text may be cut
+// before it without changing how either side decodes.
+constexpr bool IsAsciiByte(unsigned byte) { return byte < 0x80u; }
+constexpr bool IsContinuationByte(unsigned byte) { return (byte & 0xC0u) == 0x80u; }
+// C2..DF: C0 and C1 only start overlong forms.
+constexpr bool IsTwoByteLead(unsigned byte) { return byte - 0xC2u < 0x1Eu; }
+constexpr bool IsThreeByteLead(unsigned byte) { return (byte & 0xF0u) == 0xE0u; }
+// F0..F4: F5 and up only start values beyond U+10FFFF.
+constexpr bool IsFourByteLead(unsigned byte) { return byte - 0xF0u < 0x05u; }
+
 // The bytes of the sequence that starts at `bytes` (of `available` > 0): a
 // well-formed character, or the maximal prefix of one that is ill-formed (at
 // least one byte), as Unicode's recommended practice for U+FFFD delimits it.
+// The transcoders decode well-formed characters by their own loops and come
+// here for everything else; the regex offsets walk every sequence with it.
 inline std::size_t Utf8SequenceLength(const unsigned char* bytes, std::size_t available) {
-  const unsigned char lead = bytes[0];
-  if (lead < 0x80) return 1;
+  const unsigned lead = bytes[0];
+  if (IsAsciiByte(lead)) return 1;
   // The continuation range allowed right after the lead byte; the later
   // continuation bytes are always 80..BF.
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
+  unsigned low = 0x80;
+  unsigned high = 0xBF;
   std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
+  if (IsTwoByteLead(lead)) {
     length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
+  } else if (IsThreeByteLead(lead)) {
     length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    if (lead == 0xE0) low = 0xA0;   // below it: overlong
+    if (lead == 0xED) high = 0x9F;  // above it: surrogates
+  } else if (IsFourByteLead(lead)) {
     length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
+    if (lead == 0xF0) low = 0x90;   // below it: overlong
+    if (lead == 0xF4) high = 0x8F;  // above it: beyond U+10FFFF
   } else {
     return 1;  // a continuation byte, C0, C1 or F5..FF: never a lead byte
   }
   std::size_t taken = 1;
   while (taken < length && taken < available) {
-    const unsigned char next = bytes[taken];
+    const unsigned next = bytes[taken];
     if (next < low || next > high) break;
     low = 0x80;
     high = 0xBF;

@@ -1,9 +1,11 @@
-// The block sums and the exact one-step rule behind the code-point hash,
-// shared by every kernel level. Internal: not installed, and may change at
+// The weights of the block sums and the exact one-step rule behind the
+// code-point hash, shared by every kernel level (generic/Hash.h sums the
+// blocks). Plain C++, compiled for the baseline: level files include this
+// before their target region. Internal: not installed, and may change at
 // any time.
 //
 //   HashState state;
-//   state.StepTo(units, length, length);  // state.hash is the hash
+//   state.StepTo(units, length, length);  // state.hash is the hash, unit by unit
 //
 // h * 131 + c, unit after unit, is one long chain of multiplications, each
 // waiting for the last. Over k units without surrogates the same value is
@@ -64,25 +66,45 @@ constexpr BlockWeights kBlockWeights = MakeBlockWeights();
 constexpr uint32_t kBlockPower = Power(kBlockUnits);
 
 constexpr uint16_t kSurrogateBits = 0xF800;  // the bits that mark a surrogate
-constexpr uint16_t kAllOnes = 0xFFFF;
 
-// The weighted sum of one block, or false when the block holds a surrogate.
-// Written as plain loops over 16-bit lanes so that compilers vectorise it.
-inline bool SumBlock(const unsigned short* units, uint32_t* sum) {
-  uint32_t lowSum = 0;
-  uint16_t highSum = 0;  // only its low 16 bits matter once shifted
-  uint16_t surrogates = 0;
-  for (uint32_t i = 0; i < kBlockUnits; ++i) {
-    const uint16_t unit = units[i];
-    lowSum += uint32_t{unit} * kBlockWeights.low[i];
-    // In 32 unsigned bits: two 16-bit values would multiply as int and overflow.
-    const uint32_t highProduct = uint32_t{unit} * kBlockWeights.high[i];
-    highSum = static_cast<uint16_t>(highSum + static_cast<uint16_t>(highProduct));
-    surrogates |= (unit & kSurrogateBits) == kSurrogateMin ? kAllOnes : 0;
+// The weights of a group of 8 units in which every surrogate is half of a
+// pair (generic/Hash.h tells how such a group is summed).
+constexpr uint32_t kGroupUnits = 8;
+constexpr uint32_t kGroupPatterns = 1u << kGroupUnits;
+constexpr uint32_t kPairShift = 10;
+// A high surrogate's share of its pair's code point: (high - 0xD7C0) << 10.
+constexpr uint16_t kPairHighBias = kHighSurrogateMin - (kSupplementaryMin >> kPairShift);
+constexpr uint16_t kPairMarkBits = 0xFC00;  // tell high from low halves
+
+struct GroupTables {
+  // weightLow/High[pattern][i]: the halves of w_i, pattern bit k telling
+  // whether unit k + 1 is a low surrogate (and so unit k a high one).
+  uint16_t weightLow[kGroupPatterns][kGroupUnits]{};
+  uint16_t weightHigh[kGroupPatterns][kGroupUnits]{};
+  // power[lows]: 131^n, lows bit k telling whether unit k is a low surrogate.
+  uint32_t power[kGroupPatterns]{};
+};
+
+constexpr GroupTables MakeGroupTables() {
+  GroupTables tables;
+  for (uint32_t pattern = 0; pattern < kGroupPatterns; ++pattern) {
+    uint32_t counted = 0;  // units after i that are no low surrogates
+    for (uint32_t i = kGroupUnits; i-- > 0;) {
+      const bool highAtI = ((pattern >> i) & 1) != 0;
+      const uint32_t weight = Power(counted) << (highAtI ? kPairShift : 0);
+      tables.weightLow[pattern][i] = static_cast<uint16_t>(weight);
+      tables.weightHigh[pattern][i] = static_cast<uint16_t>(weight >> 16);
+      // Unit i is a low surrogate when bit i - 1 is set.
+      if (i == 0 || ((pattern >> (i - 1)) & 1) == 0) ++counted;
+    }
+    uint32_t units = 0;
+    for (uint32_t k = 0; k < kGroupUnits; ++k) units += ((pattern >> k) & 1) == 0 ? 1 : 0;
+    tables.power[pattern] = Power(units);
   }
-  *sum = lowSum + (uint32_t{highSum} << 16);
-  return surrogates == 0;
+  return tables;
 }
+
+constexpr GroupTables kGroupTables = MakeGroupTables();
 
 // The hash so far and the index at which the iterator's next step begins.
 struct HashState {

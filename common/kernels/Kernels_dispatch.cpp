@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../../platform/android_log.h"
 #include "Portable.h"
 
 namespace velto {
@@ -12,25 +13,39 @@ namespace kernels {
 
 namespace {
 
-bool CpuRunsAvx2() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-#else
-  return false;
-#endif
-}
+constexpr const char* kLogTag = "common/Kernels ";
 
-// Best last; every entry is one this machine runs.
+// Whether the CPU runs each x86 level's instructions. SSSE3, SSE4.1 and
+// POPCNT together are most of x86-64-v2.
+struct CpuFeatures {
+  bool ssse3 = false;
+  bool avx2 = false;
+
+  CpuFeatures() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    ssse3 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1") &&
+            __builtin_cpu_supports("popcnt");
+    avx2 = ssse3 && __builtin_cpu_supports("avx2");
+#endif
+  }
+};
+
+// Best last; every entry is one this machine runs. A level's table is asked
+// for only once the CPU is known to run it: building it may run its code.
 struct Levels {
-  const KernelTable* tables[4];
+  const KernelTable* tables[5];
   std::size_t count = 0;
 
   Levels() {
+    const CpuFeatures cpu;
     tables[count++] = &Portable();
     if (const KernelTable* sse2 = Sse2Table()) tables[count++] = sse2;
-    if (const KernelTable* avx2 = Avx2Table(); avx2 != nullptr && CpuRunsAvx2()) {
-      tables[count++] = avx2;
+    if (cpu.ssse3) {
+      if (const KernelTable* ssse3 = Ssse3Table()) tables[count++] = ssse3;
+    }
+    if (cpu.avx2) {
+      if (const KernelTable* avx2 = Avx2Table()) tables[count++] = avx2;
     }
     if (const KernelTable* neon = NeonTable()) tables[count++] = neon;
   }
@@ -41,33 +56,42 @@ const Levels& MachineLevels() {
   return levels;
 }
 
-// Null until the first call resolves it: a value constructed before this
-// file's static initialisers ran still finds its kernels.
-std::atomic<const KernelTable*> g_active{nullptr};
-
 // The best level, or the one VELTO_KERNELS names ("portable", "sse2", ...)
 // when this machine runs it: for measuring and testing each level through
-// the shared library. A name it does not run is ignored.
+// the shared library. Any other value is reported once (the variable is read
+// once) and the best level used.
 const KernelTable* Resolve() {
   const Levels& levels = MachineLevels();
   const KernelTable* best = levels.tables[levels.count - 1];
-  if (const char* wanted = std::getenv("VELTO_KERNELS")) {
+  static const KernelTable* const chosen = [&levels, best] {
+    const char* wanted = std::getenv("VELTO_KERNELS");
+    if (wanted == nullptr || *wanted == '\0') return best;
     for (std::size_t k = 0; k < levels.count; ++k) {
-      if (std::strcmp(levels.tables[k]->name, wanted) == 0) best = levels.tables[k];
+      if (std::strcmp(levels.tables[k]->name, wanted) == 0) return levels.tables[k];
     }
-  }
+    platform::AndroidLogPrint(platform::ANDROID_LOG_WARN, kLogTag,
+                              "VELTO_KERNELS=%.40s names no level this machine runs; using %s",
+                              wanted, best->name);
+    return best;
+  }();
   // Release/acquire: a thread that sees the pointer also sees the table,
-  // which for AVX2 is filled in at run time.
-  g_active.store(best, std::memory_order_release);
-  return best;
+  // which is filled in at run time.
+  dispatch::g_active.store(chosen, std::memory_order_release);
+  return chosen;
 }
 
 }  // namespace
 
-const KernelTable& Active() {
-  const KernelTable* table = g_active.load(std::memory_order_acquire);
-  return table != nullptr ? *table : *Resolve();
-}
+namespace dispatch {
+
+// Null until the first call resolves it (constant-initialised): a value
+// constructed before this file's static initialisers ran still finds its
+// kernels.
+std::atomic<const KernelTable*> g_active{nullptr};
+
+const KernelTable& ResolveActive() { return *Resolve(); }
+
+}  // namespace dispatch
 
 const KernelTable* const* Available(std::size_t* count) {
   const Levels& levels = MachineLevels();
@@ -79,7 +103,7 @@ void SetActiveForTesting(const KernelTable* table) {
   if (table == nullptr) {
     Resolve();
   } else {
-    g_active.store(table, std::memory_order_release);
+    dispatch::g_active.store(table, std::memory_order_release);
   }
 }
 

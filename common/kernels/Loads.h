@@ -1,5 +1,6 @@
 // Little-endian loads of 32 and 64 bits through memcpy: no alignment or
-// aliasing assumptions, and one plain load where the machine allows it.
+// aliasing assumptions, and one plain load where the machine allows it; and
+// the bit count that goes with word-sized masks.
 // Shared by the portable kernels and the UTF-8 loops. Internal: not
 // installed, and may change at any time.
 #ifndef VELTO_COMMON_KERNELS_LOADS_H_
@@ -27,6 +28,18 @@ inline uint32_t Load32(const uint8_t* p) {
   value = __builtin_bswap32(value);
 #endif
   return value;
+}
+
+// Index of the lowest set bit of a non-zero value. 32-bit ARM has no 64-bit
+// count, and the compiler's is a library call: two 32-bit counts instead.
+inline unsigned TrailingZeros64(uint64_t value) {
+#if defined(__x86_64__) || defined(__aarch64__)
+  return static_cast<unsigned>(__builtin_ctzll(value));
+#else
+  const auto low = static_cast<uint32_t>(value);
+  return low != 0 ? static_cast<unsigned>(__builtin_ctz(low))
+                  : 32u + static_cast<unsigned>(__builtin_ctz(static_cast<uint32_t>(value >> 32)));
+#endif
 }
 
 }  // namespace kernels

@@ -1,6 +1,5 @@
-// The plain C++ kernels, declared for the vector levels, which take them for
-// the tails of their blocks and for what they do not speed up. Internal: not
-// installed, and may change at any time.
+// The tables of the levels, and which of them this build holds. Internal:
+// not installed, and may change at any time.
 #ifndef VELTO_COMMON_KERNELS_PORTABLE_H_
 #define VELTO_COMMON_KERNELS_PORTABLE_H_
 
@@ -10,26 +9,20 @@
 
 namespace velto {
 namespace kernels {
-namespace portable {
 
-std::size_t WidenAscii(const uint8_t* src, std::size_t count, Unit* dst);
-std::size_t NarrowAscii(const Unit* src, std::size_t count, char* dst);
-std::size_t Utf8Size(const Unit* src, std::size_t count);
-std::size_t EncodeThreeByteRun(const Unit* src, std::size_t count, char* dst, std::size_t room);
-std::size_t Utf16SizeOfUtf8(const uint8_t* src, std::size_t count);
-std::size_t FirstDifference(const Unit* a, const Unit* b, std::size_t count);
-bool AsciiFoldEqual(const Unit* a, const Unit* b, std::size_t count);
-uint32_t HashCodePoints(const Unit* units, uint32_t length);
-CandidateBlock NextCandidates(const Unit* text, uint32_t from, uint32_t end,
-                              const SearchFilter& filter);
-CandidateBlock PreviousCandidates(const Unit* text, uint32_t end, const SearchFilter& filter);
+// Which vector levels this build holds.
+#if !defined(VELTO_PORTABLE_ONLY) && defined(__GNUC__) && defined(__x86_64__) && defined(__SSE2__)
+#define VELTO_KERNELS_X86 1
+#endif
+#if !defined(VELTO_PORTABLE_ONLY) && defined(__ARM_NEON) && !defined(__ARM_BIG_ENDIAN)
+#define VELTO_KERNELS_NEON 1
+#endif
 
-}  // namespace portable
-
-// The tables of the other levels, or nullptr where this build has none
-// (another architecture, or VELTO_PORTABLE_ONLY). Only the dispatch asks
-// whether the CPU runs them.
+// The tables of the other levels (Level_*.cpp), or nullptr where this build
+// has none (another architecture, or VELTO_PORTABLE_ONLY). The dispatch asks
+// the CPU first and only then for the table.
 const KernelTable* Sse2Table();
+const KernelTable* Ssse3Table();
 const KernelTable* Avx2Table();
 const KernelTable* NeonTable();
 

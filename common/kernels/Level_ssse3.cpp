@@ -1,0 +1,35 @@
+// The SSSE3/SSE4.1 level (x86-64-v2): the byte shuffle gives the block
+// transcoders. Compiled for those instructions inside this file only; the
+// dispatch asks the CPU before it asks for the table.
+#include "Portable.h"
+
+#if VELTO_KERNELS_X86
+#include "generic/Shared.h"
+#include "ops/Target.h"
+
+VELTO_TARGET_BEGIN("ssse3,sse4.1,popcnt")
+#include "ops/Ssse3.h"
+#include "generic/Compare.h"
+#include "generic/Hash.h"
+#include "generic/Measure.h"
+#include "generic/Search.h"
+#include "generic/Utf16ToUtf8.h"
+#include "generic/Utf8ToUtf16.h"
+VELTO_TARGET_END
+
+#include "generic/Table.h"
+#endif
+
+namespace velto {
+namespace kernels {
+
+const KernelTable* Ssse3Table() {
+#if VELTO_KERNELS_X86
+  return generic::TableOf<Ssse3>("ssse3");
+#else
+  return nullptr;
+#endif
+}
+
+}  // namespace kernels
+}  // namespace velto

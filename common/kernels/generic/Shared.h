@@ -1,0 +1,23 @@
+// What the algorithms in generic/ use besides the level's ops: the rules of
+// UTF-8 and UTF-16, the loads and the shuffle tables, the hash weights and
+// the level-independent steps of substring search. A level's file
+// includes this before VELTO_TARGET_BEGIN, so that these inline functions,
+// which other files share, are compiled for the baseline only. Internal: not
+// installed, and may change at any time.
+#ifndef VELTO_COMMON_KERNELS_GENERIC_SHARED_H_
+#define VELTO_COMMON_KERNELS_GENERIC_SHARED_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "../../internal/LowerCaseTable.h"
+#include "../../internal/Utf16.h"
+#include "../../internal/Utf8Sequence.h"
+#include "../Compaction.h"
+#include "../HashBlocks.h"
+#include "../Kernels.h"
+#include "../Loads.h"
+#include "../SearchSteps.h"
+
+#endif  // VELTO_COMMON_KERNELS_GENERIC_SHARED_H_
