@@ -3,6 +3,13 @@
 // and substring search against ICU and Qt's QString, the class a C++ user
 // would otherwise pick. The corpus directory is named by VELTO_BENCH_CORPUS
 // (scripts/bench sets it); without it these rows are not registered.
+//
+// With -DVELTO_BENCH_SIMDUTF=DIR (a simdutf source tree or its
+// amalgamation, never part of this repository) the conversions also get
+// simdutf rows: its validating converters with the implementation it picks
+// for this CPU, into a new worst-case buffer (no fill, no measuring pass).
+// They reject ill-formed input instead of substituting U+FFFD, so the rows
+// are compared on well-formed text only and report an error otherwise.
 #include <unicode/ustring.h>
 
 #include <cstdio>
@@ -15,6 +22,12 @@
 #include <QtCore/QString>
 #endif
 
+#if defined(VELTO_BENCH_HAVE_SIMDUTF)
+#include <memory>
+
+#include "simdutf.h"
+#endif
+
 #include "suites.h"
 
 namespace velto_bench {
@@ -24,7 +37,7 @@ namespace {
 const char* const kScripts[] = {"english", "french",   "german", "russian", "chinese",
                                 "japanese", "arabic",  "hindi",  "emoji"};
 
-const Size kRealSizes[] = {{"4K", 4096}, {"64K", 65536}, {"1M", 1 << 20}};
+const Size kRealSizes[] = {{"100B", 100}, {"4K", 4096}, {"64K", 65536}, {"1M", 1 << 20}};
 
 struct RealText {
   std::string utf8;
@@ -175,6 +188,43 @@ void RegisterScript(const std::string& dir, const std::string& script, const Siz
     SetInputBytes(state, t.utf8.size());
   });
 #endif
+#if defined(VELTO_BENCH_HAVE_SIMDUTF)
+  Register(BenchName("RealFromUTF8", "simdutf", script, label), [=](benchmark::State& state) {
+    const RealText& t = GetRealText(dir, script, size);
+    if (!Verified(state, simdutf::validate_utf8(t.utf8.data(), t.utf8.size()),
+                  "ill-formed text: simdutf does not substitute U+FFFD")) {
+      return;
+    }
+    {
+      std::unique_ptr<char16_t[]> out(new char16_t[t.utf8.size()]);
+      const std::size_t n = simdutf::convert_utf8_to_utf16(t.utf8.data(), t.utf8.size(), out.get());
+      if (!Verified(state, std::u16string_view(out.get(), n) == t.utf16, "differs")) return;
+    }
+    for (auto _ : state) {
+      std::unique_ptr<char16_t[]> out(new char16_t[t.utf8.size()]);
+      benchmark::DoNotOptimize(
+          simdutf::convert_utf8_to_utf16(t.utf8.data(), t.utf8.size(), out.get()));
+      benchmark::DoNotOptimize(out.get());
+    }
+    SetInputBytes(state, t.utf8.size());
+  });
+  Register(BenchName("RealToUTF8", "simdutf", script, label), [=](benchmark::State& state) {
+    const RealText& t = GetRealText(dir, script, size);
+    const std::size_t bound = t.utf16.size() * 3;
+    {
+      std::unique_ptr<char[]> out(new char[bound]);
+      const std::size_t n = simdutf::convert_utf16_to_utf8(t.utf16.data(), t.utf16.size(), out.get());
+      if (!Verified(state, std::string_view(out.get(), n) == t.utf8, "differs")) return;
+    }
+    for (auto _ : state) {
+      std::unique_ptr<char[]> out(new char[bound]);
+      benchmark::DoNotOptimize(
+          simdutf::convert_utf16_to_utf8(t.utf16.data(), t.utf16.size(), out.get()));
+      benchmark::DoNotOptimize(out.get());
+    }
+    SetInputBytes(state, t.utf8.size());
+  });
+#endif
   if (size.bytes < 65536) return;
 
   // ASCII-folding equality of the text and its case-swapped copy; the
@@ -244,6 +294,11 @@ void RegisterRealTextBenchmarks() {
     std::fprintf(stderr, "VELTO_BENCH_CORPUS is not set: no real-text rows (scripts/bench sets it)\n");
     return;
   }
+#if defined(VELTO_BENCH_HAVE_SIMDUTF)
+  benchmark::AddCustomContext("simdutf",
+                              std::string(SIMDUTF_VERSION) + " " +
+                                  std::string(simdutf::get_active_implementation()->name()));
+#endif
   for (const Size& size : kRealSizes) {
     for (const char* script : kScripts) RegisterScript(dir, script, size);
   }
