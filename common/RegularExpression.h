@@ -114,21 +114,25 @@ class VELTO_EXPORT vRegex {
   // worst pattern they admit to a fraction of a second of ICU's time:
   //   - patternUnits: UTF-16 units of the pattern (a literal of 64 Ki units
   //     compiles in a few milliseconds);
-  //   - sets: each '[' and each \p or \P (a property), outside \Q...\E and
-  //     not escaped; "[\p{L}&&[^\p{Lu}]]" counts 4;
+  //   - sets: each '[' and each `\p` or `\P` (a property), outside
+  //     `\Q`...`\E` and not escaped; `[\p{L}&&[^\p{Lu}]]` counts 4;
   //   - caseClosedSets: the same count, when the pattern is matched without
   //     regard to case ("/i", `caseSensitive` false, or a flag group "(?...)"
   //     naming i anywhere): ICU then closes each set over case, up to about
-  //     10 ms each for a set as large as [\p{Any}];
+  //     10 ms each for a set as large as `[\p{Any}]`;
   //   - countedRepeats: each '{' followed by a digit ("(?:ab){2,9}" costs ICU
   //     time that grows with the square of their number).
   // A pattern beyond any bound answers as one that does not compile:
   // compile() false, create() null with its log line (error name
   // U_REGEX_PATTERN_TOO_BIG), and lastStatusOnThisThread() kPatternTooComplex.
   struct CompileLimits {
+    // UTF-16 units of the pattern.
     uint32_t patternUnits = 65536;
+    // Sets and properties.
     uint32_t sets = 1024;
+    // Sets and properties, when case is ignored.
     uint32_t caseClosedSets = 64;
+    // Counted repeats ('{' and a digit).
     uint32_t countedRepeats = 1024;
   };
 
@@ -297,7 +301,9 @@ class VELTO_EXPORT vRegex {
 // form. Valid until the walk moves on.
 class VELTO_EXPORT vRegexMatch {
  public:
+  // Where the match begins, in the subject's units.
   int32_t start() const { return start_; }
+  // The match's length, in the subject's units.
   uint32_t length() const { return length_; }
   // The pattern's capture groups, not counting group 0 (the whole match).
   uint32_t groupCount() const;
@@ -305,6 +311,7 @@ class VELTO_EXPORT vRegexMatch {
   // -1 and 0 for a group that did not take part, for a group number beyond
   // groupCount(), and for a group whose start does not fit int32_t.
   int32_t groupStart(uint32_t group) const;
+  // The length of group `group`, by the rules of groupStart().
   uint32_t groupLength(uint32_t group) const;
 
  private:
@@ -319,20 +326,31 @@ class VELTO_EXPORT vRegexMatch {
 // by vRegex::allMatches and vSharedRegex::allMatches; move-only.
 class VELTO_EXPORT vRegexMatches {
  public:
+  // An input iterator over the walk; every copy shares the walk's position.
   class iterator {
    public:
+    // An input iterator: one pass.
     using iterator_category = std::input_iterator_tag;
+    // The current match.
     using value_type = vRegexMatch;
+    // As the standard requires.
     using difference_type = std::ptrdiff_t;
+    // A pointer to the current match.
     using pointer = const vRegexMatch*;
+    // The current match, valid until the iterator moves.
     using reference = const vRegexMatch&;
 
+    // The end of every walk.
     iterator() = default;
+    // The current match.
     reference operator*() const;
+    // The current match's members.
     pointer operator->() const { return &**this; }
+    // Moves the walk to the next match, or to its end.
     iterator& operator++();
     // Two iterators are equal when both are at the end.
     bool operator==(const iterator& other) const { return atEnd() == other.atEnd(); }
+    // Whether one is at the end and the other is not.
     bool operator!=(const iterator& other) const { return !(*this == other); }
 
    private:
@@ -342,12 +360,18 @@ class VELTO_EXPORT vRegexMatches {
     internal::MatchWalk* walk_ = nullptr;
   };
 
+  // Made by allMatches(); users receive one, they do not build one.
   explicit vRegexMatches(std::unique_ptr<internal::MatchWalk> walk);
+  // Takes over the walk; the source is left at its end.
   vRegexMatches(vRegexMatches&&) noexcept;
+  // Takes over the walk; the source is left at its end.
   vRegexMatches& operator=(vRegexMatches&&) noexcept;
+  // Frees the walk and its clone of the expression.
   ~vRegexMatches();
 
+  // The first match, or where the walk stands when it has begun.
   iterator begin();
+  // The end of the walk.
   iterator end() { return iterator(); }
 
   // How the walk ended: kNoMatch when every match was reported, or why it

@@ -64,6 +64,7 @@ class VELTO_EXPORT vSharedRegex {
   bool find(const unsigned int* subject, uint32_t subjectLength, int32_t* matchStart,
             uint32_t* matchLength, uint32_t startIndex) const;
 
+  // Whether the whole subject from `startIndex` matches, as vRegex::matches.
   bool matches(const vString& subject, uint32_t startIndex) const;
   bool matches(const unsigned short* subject, uint32_t startIndex) const;
   bool matches(const std::string& subject, uint32_t startIndex) const;
