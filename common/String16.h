@@ -12,6 +12,9 @@
 #include <ios>
 #include <string>
 
+// Export.h stops a build below C++17 with a clear message.
+#include "Export.h"
+
 namespace velto {
 
 using char16 = unsigned short;
