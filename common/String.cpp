@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "../platform/android_log.h"
-#include "internal/LowerCaseTable.h"
+#include "common/unicode/LowerCaseTable.h"
 #include "internal/String16Util.h"
 #include "internal/StringUtil.h"
 #include "internal/Transcode.h"
-#include "internal/Utf16.h"
+#include "common/unicode/Utf16.h"
 #include "internal/ValueLimit.h"
 
 namespace velto {
@@ -75,11 +75,11 @@ Utf32Extent MeasureUtf32(const unsigned int* utf32, uint32_t length) {
       continue;
     }
     if (value == 0) break;
-    if (!internal::IsScalarValue(value)) {
+    if (!unicode::IsScalarValue(value)) {
       extent.invalid = value;
       break;
     }
-    extent.units += internal::IsSupplementary(value) ? 2 : 1;
+    extent.units += unicode::IsSupplementary(value) ? 2 : 1;
   }
   return extent;
 }
@@ -163,9 +163,9 @@ vString::vString(const unsigned int* utf32, uint32_t length) {
   }
   for (; i < extent.values; ++i) {
     const uint32_t value = utf32[i];
-    if (internal::IsSupplementary(value)) {
-      *out++ = internal::HighSurrogateOf(value);
-      *out++ = internal::LowSurrogateOf(value);
+    if (unicode::IsSupplementary(value)) {
+      *out++ = unicode::HighSurrogateOf(value);
+      *out++ = unicode::LowSurrogateOf(value);
     } else {
       *out++ = static_cast<unsigned short>(value);
     }
@@ -208,12 +208,12 @@ bool vString::operator==(const unsigned short* utf16) const {
 bool vString::operator==(const uint32_t& codePoint) const {
   // Beyond U+10FFFF the pair formulas wrap into units that some texts hold;
   // no text encodes such a value, so none equals it.
-  if (codePoint > internal::kMaxCodePoint) return false;
-  if (!internal::IsSupplementary(codePoint)) {
+  if (codePoint > unicode::kMaxCodePoint) return false;
+  if (!unicode::IsSupplementary(codePoint)) {
     return units_.size() == 1 && units_[0] == codePoint;
   }
-  return units_.size() == 2 && units_[0] == internal::HighSurrogateOf(codePoint) &&
-         units_[1] == internal::LowSurrogateOf(codePoint);
+  return units_.size() == 2 && units_[0] == unicode::HighSurrogateOf(codePoint) &&
+         units_[1] == unicode::LowSurrogateOf(codePoint);
 }
 
 vString& vString::append(const vString& other) {
@@ -273,12 +273,12 @@ bool vString::char32At(uint32_t* position, uint32_t* codePoint) const {
     return false;
   }
   const uint32_t unit = units_[i];
-  if (!internal::IsSurrogate(unit)) {
+  if (!unicode::IsSurrogate(unit)) {
     if (codePoint != nullptr) *codePoint = unit;
     return true;
   }
-  if (internal::IsHighSurrogate(unit) && i + 1 < n && internal::IsLowSurrogate(units_[i + 1])) {
-    if (codePoint != nullptr) *codePoint = internal::CombineSurrogates(unit, units_[i + 1]);
+  if (unicode::IsHighSurrogate(unit) && i + 1 < n && unicode::IsLowSurrogate(units_[i + 1])) {
+    if (codePoint != nullptr) *codePoint = unicode::CombineSurrogates(unit, units_[i + 1]);
     *position = i + 1;
     return true;
   }
@@ -289,7 +289,7 @@ bool vString::char32At(uint32_t* position, uint32_t* codePoint) const {
 bool vString::has2CodePointUTF16Character(const unsigned short* utf16) const {
   utf16 = TextOrEmpty(utf16);
   for (; *utf16 != 0; ++utf16) {
-    if (internal::IsSurrogate(*utf16)) return true;
+    if (unicode::IsSurrogate(*utf16)) return true;
   }
   return false;
 }
@@ -301,12 +301,12 @@ void vString::trimWhiteSpace() {
 }
 
 vString& vString::toLower() {
-  MapAsciiRange(&units_, 'A', 'Z', internal::kAsciiCaseDistance);
+  MapAsciiRange(&units_, 'A', 'Z', unicode::kAsciiCaseDistance);
   return *this;
 }
 
 vString& vString::toUpper() {
-  MapAsciiRange(&units_, 'a', 'z', -internal::kAsciiCaseDistance);
+  MapAsciiRange(&units_, 'a', 'z', -unicode::kAsciiCaseDistance);
   return *this;
 }
 

@@ -2,10 +2,10 @@
 // suffix tests for code points and strings.
 #include "String.h"
 
-#include "internal/LowerCaseTable.h"
+#include "common/unicode/LowerCaseTable.h"
 #include "internal/String16Util.h"
 #include "internal/StringUtil.h"
-#include "internal/Utf16.h"
+#include "common/unicode/Utf16.h"
 #include "internal/ValueLimit.h"
 #include "kernels/Kernels.h"
 
@@ -26,8 +26,8 @@ bool FoldedUnitsEqual(const string16& a, const string16& b) {
 bool UnitMatchesValue(uint32_t unit, uint32_t value, bool caseSensitive) {
   if (unit == value) return true;
   if (caseSensitive) return false;
-  using internal::IsAsciiUpper;
-  using internal::kAsciiCaseDistance;
+  using unicode::IsAsciiUpper;
+  using unicode::kAsciiCaseDistance;
   return (IsAsciiUpper(value) && unit == value + kAsciiCaseDistance) ||
          (IsAsciiUpper(unit) && unit + kAsciiCaseDistance == value);
 }
@@ -56,18 +56,18 @@ bool vString::equals(const unsigned short* other, bool caseSensitive) const {
 
 bool vString::startsWith(const uint32_t& codePoint, bool caseSensitive) const {
   if (units_.empty()) return false;
-  if (!internal::IsSupplementary(codePoint)) {
+  if (!unicode::IsSupplementary(codePoint)) {
     return UnitMatchesValue(units_.front(), codePoint, caseSensitive);
   }
-  return internal::IsHighSurrogate(units_.front()) && DecodesTo(*this, 0, codePoint);
+  return unicode::IsHighSurrogate(units_.front()) && DecodesTo(*this, 0, codePoint);
 }
 
 bool vString::endsWith(const uint32_t& codePoint, bool caseSensitive) const {
   if (units_.empty()) return false;
-  if (!internal::IsSupplementary(codePoint)) {
+  if (!unicode::IsSupplementary(codePoint)) {
     return UnitMatchesValue(units_.back(), codePoint, caseSensitive);
   }
-  return units_.size() >= 2 && internal::IsLowSurrogate(units_.back()) &&
+  return units_.size() >= 2 && unicode::IsLowSurrogate(units_.back()) &&
          DecodesTo(*this, length() - 2, codePoint);
 }
 

@@ -10,7 +10,7 @@
 #include "String.h"
 #include "internal/String16Util.h"
 #include "internal/UnitSearch.h"
-#include "internal/Utf16.h"
+#include "common/unicode/Utf16.h"
 #include "internal/ValueLimit.h"
 
 namespace velto {
@@ -26,12 +26,12 @@ using internal::FindUnits;
 class CodePointUnits {
  public:
   explicit CodePointUnits(uint32_t codePoint) {
-    if (!internal::IsSupplementary(codePoint)) {
+    if (!unicode::IsSupplementary(codePoint)) {
       units_[0] = static_cast<unsigned short>(codePoint);
       length_ = 1;
-    } else if (codePoint <= internal::kMaxCodePoint) {
-      units_[0] = internal::HighSurrogateOf(codePoint);
-      units_[1] = internal::LowSurrogateOf(codePoint);
+    } else if (codePoint <= unicode::kMaxCodePoint) {
+      units_[0] = unicode::HighSurrogateOf(codePoint);
+      units_[1] = unicode::LowSurrogateOf(codePoint);
       length_ = 2;
     }
   }

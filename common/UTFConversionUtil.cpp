@@ -2,7 +2,7 @@
 // target form spends on it.
 #include "UTFConversionUtil.h"
 
-#include "internal/Utf16.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 
@@ -22,7 +22,7 @@ constexpr uint32_t kMaxContinuationsInBmp = 2;
 constexpr uint32_t Utf8BytesOfUnit(uint32_t unit) {
   if (unit <= kMaxOneByteUtf8) return 1;
   if (unit <= kMaxTwoByteUtf8) return 2;
-  if (internal::IsSurrogate(unit)) return kBytesPerSurrogate;
+  if (unicode::IsSurrogate(unit)) return kBytesPerSurrogate;
   return 3;
 }
 
@@ -52,7 +52,7 @@ uint32_t UTFConversionUtil::convertOffsetFromUTF32toUTF16(const unsigned int* ut
                                                           uint32_t offset) {
   if (utf32 == nullptr) return 0;  // the empty text
   uint64_t units = 0;
-  for (uint32_t i = 0; i < offset; ++i) units += internal::IsSupplementary(utf32[i]) ? 2u : 1u;
+  for (uint32_t i = 0; i < offset; ++i) units += unicode::IsSupplementary(utf32[i]) ? 2u : 1u;
   return Saturated(units);
 }
 
@@ -61,7 +61,7 @@ uint32_t UTFConversionUtil::convertOffsetFromUTF16toUTF32(const unsigned short* 
   if (utf16 == nullptr) return 0;  // the empty text
   uint32_t codePoints = 0;
   for (uint32_t i = 0; i < offset; ++i) {
-    if (!internal::IsLowSurrogate(utf16[i])) ++codePoints;
+    if (!unicode::IsLowSurrogate(utf16[i])) ++codePoints;
   }
   return codePoints;
 }

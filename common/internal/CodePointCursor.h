@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "../String.h"
-#include "Utf16.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
@@ -110,7 +110,7 @@ class CodePointCursor {
   }
 
  private:
-  bool IsLowSurrogateAt(uint32_t i) const { return i < length_ && IsLowSurrogate((*text_)[i]); }
+  bool IsLowSurrogateAt(uint32_t i) const { return i < length_ && unicode::IsLowSurrogate((*text_)[i]); }
 
   const vString* text_;
   uint32_t length_;

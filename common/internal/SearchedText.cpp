@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "UnitSearch.h"
-#include "Utf16.h"
-#include "Utf8Sequence.h"
+#include "common/unicode/Utf16.h"
+#include "common/unicode/Utf8Sequence.h"
 
 namespace velto {
 namespace internal {
@@ -117,8 +117,8 @@ uint64_t SearchedText::sum(uint32_t from, uint32_t to) const {
 }
 
 bool SearchedText::insidePair(uint32_t unit) const {
-  return unit > 0 && unit < length_ && IsLowSurrogate(units_[unit]) &&
-         IsHighSurrogate(units_[unit - 1]);
+  return unit > 0 && unit < length_ && unicode::IsLowSurrogate(units_[unit]) &&
+         unicode::IsHighSurrogate(units_[unit - 1]);
 }
 
 void SearchedText::SetUtf16(const unsigned short* units, uint32_t length) {
@@ -163,7 +163,7 @@ void SearchedText::buildWalkCheckpoints() {
   const uint32_t blocks = length_ / kBlock;
   callerAt_.assign(blocks + 1, 0);
   unitAt_.assign(blocks + 1, 0);
-  Utf8Walk walk(bytes_.data(), bytes_.size());
+  unicode::Utf8Walk walk(bytes_.data(), bytes_.size());
   for (uint32_t k = 1; k <= blocks; ++k) {
     walk.toUnit(static_cast<std::size_t>(k) * kBlock);
     unitAt_[k] = static_cast<uint32_t>(walk.unit());
@@ -206,7 +206,7 @@ uint64_t SearchedText::toCaller(uint32_t unit) const {
   }
   uint64_t caller = fromCaller;
   if (map_ == Map::kUtf8Walk) {
-    Utf8Walk walk(bytes_.data(), bytes_.size(), static_cast<std::size_t>(fromCaller), fromUnit);
+    unicode::Utf8Walk walk(bytes_.data(), bytes_.size(), static_cast<std::size_t>(fromCaller), fromUnit);
     walk.toUnit(unit);
     caller = walk.byte();
     unit = static_cast<uint32_t>(walk.unit());
@@ -231,7 +231,7 @@ uint32_t SearchedText::fromCaller(uint64_t offset) const {
   const std::size_t k = static_cast<std::size_t>(
       std::upper_bound(callerAt_.begin(), callerAt_.end(), offset) - callerAt_.begin() - 1);
   if (map_ == Map::kUtf8Walk) {
-    Utf8Walk walk(bytes_.data(), bytes_.size(), static_cast<std::size_t>(callerAt_[k]),
+    unicode::Utf8Walk walk(bytes_.data(), bytes_.size(), static_cast<std::size_t>(callerAt_[k]),
                   unitAt_[k]);
     walk.toByte(static_cast<std::size_t>(offset));
     return static_cast<uint32_t>(walk.unit());
@@ -240,8 +240,8 @@ uint32_t SearchedText::fromCaller(uint64_t offset) const {
   uint64_t caller = callerAt_[k];
   if (insidePair(unit)) caller -= weight(units_[--unit]);
   while (caller < offset && unit < length_) {
-    const bool pair = IsHighSurrogate(units_[unit]) && unit + 1 < length_ &&
-                      IsLowSurrogate(units_[unit + 1]);
+    const bool pair = unicode::IsHighSurrogate(units_[unit]) && unit + 1 < length_ &&
+                      unicode::IsLowSurrogate(units_[unit + 1]);
     caller += weight(units_[unit]);
     if (pair) caller += weight(units_[unit + 1]);
     unit += pair ? 2 : 1;

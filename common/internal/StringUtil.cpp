@@ -1,7 +1,7 @@
 #include "StringUtil.h"
 
 #include "String16Util.h"
-#include "WhiteSpace.h"
+#include "common/unicode/WhiteSpace.h"
 #include "../kernels/Kernels.h"
 
 namespace velto {
@@ -11,7 +11,7 @@ namespace {
 
 bool IsWhitespaceUnit(char16 unit) {
   // Every White_Space code point lies in the BMP, so units suffice.
-  return internal::IsWhiteSpace(unit);
+  return unicode::IsWhiteSpace(unit);
 }
 
 // Ignoring case folds 'A'-'Z' only, through the kernels.

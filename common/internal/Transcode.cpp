@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "../kernels/Kernels.h"
-#include "Utf16.h"
-#include "Utf8Sequence.h"
+#include "common/unicode/Utf16.h"
+#include "common/unicode/Utf8Sequence.h"
 
 namespace velto {
 namespace internal {
@@ -44,7 +44,7 @@ std::size_t Utf8PieceEnd(const uint8_t* src, std::size_t length, std::size_t sta
   if (length - start <= kPieceBytes) return length;
   const std::size_t stop = start + kPieceBytes;
   for (std::size_t back = 0; back < 4; ++back) {
-    if (!IsContinuationByte(src[stop - back])) return stop - back;
+    if (!unicode::IsContinuationByte(src[stop - back])) return stop - back;
   }
   return stop;
 }
@@ -93,7 +93,7 @@ constexpr std::size_t kEncodePieceUnits = 4096;
 std::size_t PieceEnd(const char16* src, std::size_t length, std::size_t start) {
   if (length - start <= kEncodePieceUnits) return length;
   const std::size_t stop = start + kEncodePieceUnits;
-  return IsHighSurrogate(src[stop - 1]) && IsLowSurrogate(src[stop]) ? stop + 1 : stop;
+  return unicode::IsHighSurrogate(src[stop - 1]) && unicode::IsLowSurrogate(src[stop]) ? stop + 1 : stop;
 }
 
 // Bytes to reserve for the units from `done` on, `written` bytes having come

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "../../internal/LowerCaseTable.h"
+#include "common/unicode/LowerCaseTable.h"
 #include "../Kernels.h"
 #include "Lanes.h"
 
@@ -71,9 +71,9 @@ struct Compare : LanesOf<Ops> {
 
   // 'A'-'Z' moved up by the case distance; every other unit as it is.
   static Lanes Fold(Lanes units) {
-    const Lanes fromA = Ops::Sub16(units, Ops::Splat16(internal::kAsciiUpperFirst));
-    const Lanes upper = Ops::Below16(fromA, internal::kAsciiLetters);
-    return Ops::Add16(units, Ops::And16(upper, Ops::Splat16(internal::kAsciiCaseDistance)));
+    const Lanes fromA = Ops::Sub16(units, Ops::Splat16(unicode::kAsciiUpperFirst));
+    const Lanes upper = Ops::Below16(fromA, unicode::kAsciiLetters);
+    return Ops::Add16(units, Ops::And16(upper, Ops::Splat16(unicode::kAsciiCaseDistance)));
   }
   static bool FoldedSame(const Unit* a, const Unit* b) {
     const Lanes x = Ops::Load16(a);
@@ -89,7 +89,7 @@ struct Compare : LanesOf<Ops> {
         return Compare<Narrower>::AsciiFoldEqual(a, b, count);
       } else {
         for (std::size_t k = 0; k < count; ++k) {
-          if (internal::FoldAscii(a[k]) != internal::FoldAscii(b[k])) return false;
+          if (unicode::FoldAscii(a[k]) != unicode::FoldAscii(b[k])) return false;
         }
         return true;
       }

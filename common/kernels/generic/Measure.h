@@ -44,7 +44,7 @@ std::size_t Utf16SizeOfUtf8(const uint8_t* src, std::size_t count) {
     units += Ops::SumLanes(lanes);
   }
   for (; i < count; ++i) {
-    units += internal::IsContinuationByte(src[i]) ? 0 : 1;
+    units += unicode::IsContinuationByte(src[i]) ? 0 : 1;
     units += src[i] >= 0xF0u ? 1 : 0;
   }
   return units;
@@ -76,7 +76,7 @@ std::size_t Utf8SizeOfUtf16(const Unit* src, std::size_t count) {
   for (; i < count; ++i) {
     const unsigned unit = src[i];
     fewer += (unit < 0x80u ? 1 : 0) + (unit < 0x800u ? 1 : 0);
-    if (i + 1 < count && internal::IsHighSurrogate(unit) && internal::IsLowSurrogate(src[i + 1])) {
+    if (i + 1 < count && unicode::IsHighSurrogate(unit) && unicode::IsLowSurrogate(src[i + 1])) {
       fewer += 2;
     }
   }

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../../internal/LowerCaseTable.h"
-#include "../../internal/Utf16.h"
-#include "../../internal/Utf8Sequence.h"
+#include "common/unicode/LowerCaseTable.h"
+#include "common/unicode/Utf16.h"
+#include "common/unicode/Utf8Sequence.h"
 #include "../Compaction.h"
 #include "../HashBlocks.h"
 #include "../Kernels.h"

@@ -2,14 +2,14 @@
 // ICU, and an ICU-free build trims exactly as the others do. Internal: not
 // installed, and may change at any time.
 //
-//   if (internal::IsWhiteSpace(0x3000)) { /* ideographic space */ }
-#ifndef VELTO_COMMON_WHITESPACE_H_
-#define VELTO_COMMON_WHITESPACE_H_
+//   if (unicode::IsWhiteSpace(0x3000)) { /* ideographic space */ }
+#ifndef VELTO_COMMON_UNICODE_WHITE_SPACE_H_
+#define VELTO_COMMON_UNICODE_WHITE_SPACE_H_
 
 #include <cstdint>
 
 namespace velto {
-namespace internal {
+namespace unicode {
 
 // The 25 White_Space code points of Unicode 15, which has not changed the
 // set since U+180E left it in Unicode 6.3. All lie in the BMP, so a UTF-16
@@ -33,7 +33,7 @@ constexpr bool IsWhiteSpace(uint32_t codePoint) {
   }
 }
 
-}  // namespace internal
+}  // namespace unicode
 }  // namespace velto
 
-#endif  // VELTO_COMMON_WHITESPACE_H_
+#endif  // VELTO_COMMON_UNICODE_WHITE_SPACE_H_

@@ -1,7 +1,7 @@
-#include "LowerCaseTable.h"
+#include "common/unicode/LowerCaseTable.h"
 
 namespace velto {
-namespace internal {
+namespace unicode {
 
 namespace {
 
@@ -24,5 +24,5 @@ constexpr Table kTable = MakeLowerCaseTable();
 
 const unsigned char* LowerCaseTable() { return kTable.values; }
 
-}  // namespace internal
+}  // namespace unicode
 }  // namespace velto

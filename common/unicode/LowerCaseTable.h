@@ -4,13 +4,13 @@
 // vector comparisons (kernels/generic/Compare.h) use the same constants.
 //
 //   unsigned char folded = LowerCaseTable()[byte];
-#ifndef VELTO_COMMON_INTERNAL_LOWER_CASE_TABLE_H_
-#define VELTO_COMMON_INTERNAL_LOWER_CASE_TABLE_H_
+#ifndef VELTO_COMMON_UNICODE_LOWER_CASE_TABLE_H_
+#define VELTO_COMMON_UNICODE_LOWER_CASE_TABLE_H_
 
 #include <cstdint>
 
 namespace velto {
-namespace internal {
+namespace unicode {
 
 constexpr unsigned short kAsciiUpperFirst = 'A';
 constexpr unsigned short kAsciiLetters = 26;
@@ -31,7 +31,7 @@ inline unsigned short FoldAscii(unsigned short unit) {
   return unit < kLowerCaseTableSize ? LowerCaseTable()[unit] : unit;
 }
 
-}  // namespace internal
+}  // namespace unicode
 }  // namespace velto
 
-#endif  // VELTO_COMMON_INTERNAL_LOWER_CASE_TABLE_H_
+#endif  // VELTO_COMMON_UNICODE_LOWER_CASE_TABLE_H_

@@ -2,14 +2,14 @@
 // characters and maximal ill-formed subsequences (one U+FFFD each), so that
 // byte positions of a text and unit positions of its decoded form can be
 // walked in step. Internal: not installed, and may change at any time.
-#ifndef VELTO_COMMON_UTF8_SEQUENCE_H_
-#define VELTO_COMMON_UTF8_SEQUENCE_H_
+#ifndef VELTO_COMMON_UNICODE_UTF8_SEQUENCE_H_
+#define VELTO_COMMON_UNICODE_UTF8_SEQUENCE_H_
 
 #include <cstddef>
 #include <cstdint>
 
 namespace velto {
-namespace internal {
+namespace unicode {
 
 // The classes of UTF-8 bytes. A byte that is no continuation byte always
 // begins a sequence (a character or an ill-formed one), so text may be cut
@@ -100,7 +100,7 @@ class Utf8Walk {
   std::size_t unit_ = 0;
 };
 
-}  // namespace internal
+}  // namespace unicode
 }  // namespace velto
 
-#endif  // VELTO_COMMON_UTF8_SEQUENCE_H_
+#endif  // VELTO_COMMON_UNICODE_UTF8_SEQUENCE_H_
