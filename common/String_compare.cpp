@@ -7,7 +7,6 @@
 #include "internal/StringUtil.h"
 #include "common/unicode/Utf16.h"
 #include "internal/ValueLimit.h"
-#include "kernels/Kernels.h"
 
 namespace velto {
 
@@ -17,7 +16,7 @@ namespace {
 // Folds through the library's fixed lower-case table (the kernels keep to
 // it), which covers the values 0-255; every unit above that is its own fold.
 bool FoldedUnitsEqual(const string16& a, const string16& b) {
-  return a.size() == b.size() && kernels::Active().asciiFoldEqual(a.data(), b.data(), a.size());
+  return a.size() == b.size() && internal::AsciiFoldEqual(a.data(), b.data(), a.size());
 }
 
 // Whether the code unit `unit` stands for the BMP value `value`. Ignoring

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that #include edges in the C++ sources point down the floors of the
-# tree and never form a cycle. Fails (exit 1) on any edge that runs up, any
-# include of a machine-code file other than the kernel table from outside
-# common/kernels/, and any cycle; prints the floors and the edges between
+# tree and never form a cycle. Fails (exit 1) on any edge that runs up, on
+# any way into the machine code other than the kernel table included from
+# common/internal/ or a program, on vector code in common/ outside
+# common/kernels/, and on any cycle; prints the floors and the edges between
 # them either way.
 #
 # The floors, lowest first (a file may include files of its own floor and of
@@ -60,9 +61,11 @@ FLOORS = [
     ("fuzz", 8, under("fuzz/")),
     ("examples", 8, under("examples/")),
 ]
-# The one file of common/kernels/ that code above it may include.
+# The one file of common/kernels/ that code above it may include, and the
+# floors that may: the public classes reach machine code through internal/.
 KERNEL_TABLE = "common/kernels/Kernels.h"
 KERNELS_LOWEST, KERNELS_HIGHEST = 2, 4
+KERNEL_USERS = {"common/internal", "tests", "bench", "fuzz", "examples"}
 
 def floor_of(path):
     for name, number, test in FLOORS:
@@ -109,6 +112,17 @@ for path in files:
             if target and target != path:
                 edges.setdefault(path, set()).add(target)
 
+# Vector code of its own outside common/kernels/ (the benchmarks' peers and
+# the tests may hold their own).
+MACHINE_CODE = re.compile(r'vector_size|<(?:[a-z]*mmintrin|arm_neon)\.h>|__builtin_ia32_')
+vector_layers = []
+for path in files:
+    if path.startswith("common/") and not path.startswith("common/kernels/"):
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                if MACHINE_CODE.search(line.split("//")[0]):
+                    vector_layers.append(f"{path}:{number}: {line.strip()}")
+
 unplaced = [p for p in files if floor_of(p)[1] is None]
 up, side_doors = [], []
 between = {}
@@ -124,7 +138,7 @@ for source in sorted(edges):
             up.append((source, target, source_name, target_name))
         elif (KERNELS_LOWEST <= target_floor <= KERNELS_HIGHEST and
               not KERNELS_LOWEST <= source_floor <= KERNELS_HIGHEST and
-              target != KERNEL_TABLE):
+              (target != KERNEL_TABLE or source_name not in KERNEL_USERS)):
             side_doors.append((source, target))
 
 # Cycles: the strongly connected components of more than one file.
@@ -196,10 +210,15 @@ print(f"Edges running up: {len(up)}")
 for source, target, source_name, target_name in up:
     failed = True
     print(f"  {source} ({source_name}) -> {target} ({target_name})")
-print(f"Includes into common/kernels/ other than {KERNEL_TABLE} from above it: {len(side_doors)}")
+print(f"Ways into common/kernels/ other than {KERNEL_TABLE} from internal/ and the programs: "
+      f"{len(side_doors)}")
 for source, target in side_doors:
     failed = True
     print(f"  {source} -> {target}")
+print(f"Vector code in common/ outside common/kernels/: {len(vector_layers)}")
+for where in vector_layers:
+    failed = True
+    print(f"  {where}")
 print(f"Cycles: {len(components)}")
 for component in components:
     failed = True

@@ -203,6 +203,51 @@ TEST_P(KernelLevel, Utf8SizeAgreesOnRandomUnitsAndPairsAcrossEveryBoundary) {
   EXPECT_EQ(Level().utf8SizeOfUtf16(ascii.data(), ascii.size()), ascii.size());
 }
 
+// Code points as the plain definition counts them: each adjacent pair once.
+std::size_t CodePointsOf(const string16& units) {
+  std::size_t count = units.size();
+  for (std::size_t i = 0; i + 1 < units.size(); ++i) {
+    if (units[i] >= 0xD800 && units[i] < 0xDC00 && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+      --count;
+    }
+  }
+  return count;
+}
+
+TEST_P(KernelLevel, Utf32SizeCountsEachPairOnceAcrossEveryBoundary) {
+  std::mt19937 random(17);
+  testing::GuardedPage page;
+  ASSERT_TRUE(page.ok());
+  // Each text ends where an unreadable page begins.
+  for (std::size_t length = 0; length <= 200; ++length) {
+    for (int round = 0; round < 8; ++round) {
+      const string16 units = RandomUnits(&random, length);
+      const Unit* placed = page.Place(units.data(), length);
+      ASSERT_EQ(Level().utf32SizeOfUtf16(placed, length), CodePointsOf(units))
+          << "length " << length;
+    }
+  }
+  // A pair at every offset, and the same halves in the wrong order (two
+  // unpaired halves), across every block boundary.
+  for (std::size_t at = 0; at + 1 < 70; ++at) {
+    string16 units(70, 0x4E2D);
+    units[at] = 0xD83D;
+    units[at + 1] = 0xDE00;
+    ASSERT_EQ(Level().utf32SizeOfUtf16(units.data(), units.size()), 69u) << at;
+    std::swap(units[at], units[at + 1]);
+    ASSERT_EQ(Level().utf32SizeOfUtf16(units.data(), units.size()), 70u) << at;
+  }
+  // Long enough for the lanes' partial counts to be summed more than once.
+  string16 pairs;
+  for (int k = 0; k < 140000; ++k) pairs += {0xD83D, 0xDE00};
+  EXPECT_EQ(Level().utf32SizeOfUtf16(pairs.data(), pairs.size()), 140000u);
+  // The last pair broken into a high half and a letter, and a high half at
+  // the very end: three code points where one was.
+  pairs.back() = 'a';
+  pairs += 0xD83D;
+  EXPECT_EQ(Level().utf32SizeOfUtf16(pairs.data(), pairs.size()), 140002u);
+}
+
 TEST_P(KernelLevel, Utf16SizeOfUtf8AgreesOnRandomBytesAndLongRuns) {
   std::mt19937 random(15);
   for (std::size_t length = 0; length <= 300; ++length) {

@@ -171,6 +171,26 @@ TEST(RegexAllMatches, EveryFormAgreesWithIcuAcrossBlockBoundaries) {
   }
 }
 
+// Well-formed text without U+FFFD maps positions by the formula alone; a
+// leading letter puts every pair across the map's block boundaries.
+TEST(RegexAllMatches, PositionsHoldWhereABlockBoundaryCutsAPair) {
+  for (const char* lead : {"", "a", "\xC3\xA9"}) {
+    std::string bytes = lead;
+    for (int i = 0; i < 700; ++i) bytes += i % 5 == 4 ? "x" : "\xF0\x9F\x98\x80";
+    const vString text(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    const std::vector<unsigned int> utf32 = CodePointsOf(text);
+    for (const char* pattern : {"x", "\\x{1F600}{2}", "."}) {
+      SCOPED_TRACE(std::string(pattern) + " after \"" + lead + "\"");
+      std::unique_ptr<vRegex> regex = Create(pattern);
+      ASSERT_NE(regex, nullptr);
+      const std::vector<Seen> units = IcuWalk(pattern, text);
+      EXPECT_EQ(Collect(regex->allMatches(bytes)), InBytes(units, bytes));
+      EXPECT_EQ(Collect(regex->allMatches(utf32.data(), static_cast<uint32_t>(utf32.size()))),
+                InCodePoints(units, text));
+    }
+  }
+}
+
 TEST(RegexAllMatches, NonEmptyMatchesAreThoseOfTheFindLoop) {
   const std::string bytes = MixedUtf8(2000, true, 7);
   for (const char* pattern : {"[0-9]+", "\\p{L}+", "\\x{FFFD}"}) {

@@ -14,6 +14,10 @@ int c16memcmp(const char16* a, const char16* b, std::size_t n) {
   return a[at] < b[at] ? -1 : 1;
 }
 
+bool AsciiFoldEqual(const char16* a, const char16* b, std::size_t n) {
+  return kernels::Active().asciiFoldEqual(a, b, n);
+}
+
 const string16& EmptyString16() {
   // A function-local static keeps the library free of static initialisers.
   static const string16 empty;

@@ -17,6 +17,10 @@ std::size_t c16len(const char16* s);
 // otherwise negative or positive like memcmp.
 int c16memcmp(const char16* a, const char16* b, std::size_t n);
 
+// Whether the first `n` units of `a` and `b` are equal once 'A'-'Z' fold to
+// 'a'-'z' (common/unicode/LowerCaseTable.h); nothing else folds.
+bool AsciiFoldEqual(const char16* a, const char16* b, std::size_t n);
+
 // A shared empty string.
 const string16& EmptyString16();
 

@@ -2,7 +2,6 @@
 
 #include "String16Util.h"
 #include "common/unicode/WhiteSpace.h"
-#include "../kernels/Kernels.h"
 
 namespace velto {
 namespace internal {
@@ -14,10 +13,10 @@ bool IsWhitespaceUnit(char16 unit) {
   return unicode::IsWhiteSpace(unit);
 }
 
-// Ignoring case folds 'A'-'Z' only, through the kernels.
+// Ignoring case folds 'A'-'Z' only.
 bool UnitsEqual(const char16* a, const char16* b, std::size_t n, bool case_sensitive) {
   if (case_sensitive) return c16memcmp(a, b, n) == 0;
-  return kernels::Active().asciiFoldEqual(a, b, n);
+  return AsciiFoldEqual(a, b, n);
 }
 
 }  // namespace

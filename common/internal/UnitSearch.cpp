@@ -3,17 +3,6 @@
 // checks and the linear fallback all inside it.
 #include "UnitSearch.h"
 
-#include "../kernels/Portable.h"
-#include "../kernels/generic/Shared.h"
-#if VELTO_KERNELS_X86
-#include "../kernels/ops/Sse2.h"
-#elif VELTO_KERNELS_NEON
-#include "../kernels/ops/Neon.h"
-#else
-#include "../kernels/ops/Scalar.h"
-#endif
-#include "../kernels/generic/Search.h"
-
 namespace velto {
 namespace internal {
 
@@ -24,20 +13,6 @@ constexpr uint32_t kNotFound = 0xFFFFFFFFu;
 const kernels::KernelTable& KernelsFor(UnitScan scan) {
   return scan == UnitScan::kPortable ? kernels::Portable() : kernels::Active();
 }
-
-// The level every machine of this build runs: short texts are searched with
-// it here, without the call into the table, whose setup would cost about as
-// much as the whole scan. Each table says up to how many units
-// (KernelTable::shortSearchUnits): the portable level keeps its own search,
-// so that naming it (VELTO_KERNELS, tests) still runs plain C++ only; the
-// other levels scan so few positions with the baseline's blocks anyway.
-#if VELTO_KERNELS_X86
-using Baseline = kernels::generic::UnitSearch<kernels::Sse2>;
-#elif VELTO_KERNELS_NEON
-using Baseline = kernels::generic::UnitSearch<kernels::Neon>;
-#else
-using Baseline = kernels::generic::UnitSearch<kernels::Scalar>;
-#endif
 
 // Positions a search of one unit tests here before it calls the kernels:
 // split and repeated searches mostly find the next separator a few units
@@ -58,7 +33,7 @@ uint32_t FindUnits(const unsigned short* text, uint32_t length, const unsigned s
   }
   const kernels::KernelTable& level = KernelsFor(scan);
   if (length <= level.shortSearchUnits) {
-    return Baseline::Find(text, length, needle, needleLength, from, budget);
+    return level.findShortUnits(text, length, needle, needleLength, from, budget);
   }
   return level.findUnits(text, length, needle, needleLength, from, budget);
 }

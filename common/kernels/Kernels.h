@@ -60,6 +60,10 @@ struct KernelTable {
   // Exact size of the UTF-8 form of src[0, count), an unpaired surrogate
   // counted as the 3 bytes of U+FFFD.
   std::size_t (*utf8SizeOfUtf16)(const Unit* src, std::size_t count);
+  // The code points of src[0, count): one per unit, less one per high
+  // surrogate that a low one follows; an unpaired surrogate counts as one,
+  // as the U+FFFD it becomes.
+  std::size_t (*utf32SizeOfUtf16)(const Unit* src, std::size_t count);
 
   // ---- Comparison (common/internal/String16Util.cpp) ----
   // The first index below `count` at which a and b differ, or `count`.
@@ -85,10 +89,15 @@ struct KernelTable {
   // The standard string's rfind: the largest index at or before `start`.
   uint32_t (*findLastUnits)(const Unit* text, uint32_t length, const Unit* needle,
                             uint32_t needleLength, uint32_t start, SearchBudget budget);
-  // Texts of at most this many units the caller searches itself, with the
-  // baseline level (UnitSearch.cpp): so few positions cost less than the
-  // call. 0 for the portable level, which is always searched through here.
+  // Texts of at most this many units the caller searches with
+  // findShortUnits instead: so few positions cost less in the narrower blocks
+  // of the architecture's baseline than in the setup of wider ones. 0 for the
+  // portable level.
   uint32_t shortSearchUnits;
+  // findUnits, with the same answers, for a text of at most shortSearchUnits
+  // units.
+  uint32_t (*findShortUnits)(const Unit* text, uint32_t length, const Unit* needle,
+                             uint32_t needleLength, uint32_t from, SearchBudget budget);
   // Matches that do not overlap, each search resuming just after the last
   // match; 0 for an empty needle.
   uint32_t (*countUnits)(const Unit* text, uint32_t length, const Unit* needle,

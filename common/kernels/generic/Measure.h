@@ -83,6 +83,30 @@ std::size_t Utf8SizeOfUtf16(const Unit* src, std::size_t count) {
   return 3 * count - fewer;
 }
 
+// One code point per unit, less one for each high surrogate that a low one
+// follows, counted as Utf8SizeOfUtf16 counts them.
+template <class Ops>
+std::size_t Utf32SizeOfUtf16(const Unit* src, std::size_t count) {
+  constexpr std::size_t kStepsPerSum = 16000;
+  std::size_t pairs = 0;
+  std::size_t i = 0;
+  // A step reads one unit past its own, for the pair test.
+  while (count - i > Ops::kWords) {
+    typename Ops::Words lanes = Ops::ZeroWords();
+    for (std::size_t step = 0; step < kStepsPerSum && count - i > Ops::kWords;
+         ++step, i += Ops::kWords) {
+      const typename Ops::Words pair = Ops::And(Ops::HighSurrogate(Ops::LoadWords(src + i)),
+                                                Ops::LowSurrogate(Ops::LoadWords(src + i + 1)));
+      lanes = Ops::AddOnes(lanes, pair);
+    }
+    pairs += Ops::SumLanes(lanes);
+  }
+  for (; i + 1 < count; ++i) {
+    if (unicode::IsHighSurrogate(src[i]) && unicode::IsLowSurrogate(src[i + 1])) ++pairs;
+  }
+  return count - pairs;
+}
+
 }  // namespace generic
 }  // namespace kernels
 }  // namespace velto

@@ -27,6 +27,7 @@ constexpr KernelTable MakeTable(const char* name) {
   table.utf16ToUtf8 = &Utf16ToUtf8<Ops>;
   table.utf16SizeOfUtf8 = &Utf16SizeOfUtf8<Ops>;
   table.utf8SizeOfUtf16 = &Utf8SizeOfUtf16<Ops>;
+  table.utf32SizeOfUtf16 = &Utf32SizeOfUtf16<Ops>;
   table.firstDifference = &Compare<Ops>::FirstDifference;
   table.asciiFoldEqual = &Compare<Ops>::AsciiFoldEqual;
   table.hashCodePoints = &Hash<Ops>::HashCodePoints;
@@ -34,6 +35,7 @@ constexpr KernelTable MakeTable(const char* name) {
   table.findLastUnits = &UnitSearch<Ops>::FindLast;
   table.countUnits = &UnitSearch<Ops>::Count;
   table.shortSearchUnits = Ops::kShortSearchUnits16;
+  table.findShortUnits = &UnitSearch<typename Ops::ShortSearch>::Find;
   return table;
 }
 
