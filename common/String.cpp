@@ -2,51 +2,24 @@
 // points, trimming and case mapping.
 #include "String.h"
 
-#include <atomic>
 #include <cstring>
 #include <ostream>
 #include <utility>
 
 #include "../platform/android_log.h"
 #include "common/unicode/LowerCaseTable.h"
-#include "internal/String16Util.h"
-#include "internal/StringUtil.h"
-#include "internal/Transcode.h"
+#include "common/internal/strings/String16Util.h"
+#include "common/internal/strings/StringUtil.h"
+#include "common/internal/strings/Transcode.h"
 #include "common/unicode/Utf16.h"
-#include "internal/ValueLimit.h"
+#include "common/internal/strings/ValueLimit.h"
 
 namespace velto {
 
-using internal::FitsInValue;
-using internal::ReportTooLong;
-using internal::TextOrEmpty;
-using internal::TooLongOutcome;
-
-namespace internal {
-
-namespace {
-// Always at most kMaxValueUnits, so 32 bits hold it.
-std::atomic<uint32_t> g_maxValueUnits{static_cast<uint32_t>(kMaxValueUnits)};
-}  // namespace
-
-uint64_t MaxValueUnits() noexcept { return g_maxValueUnits.load(std::memory_order_relaxed); }
-
-void ReportTooLong(uint64_t units, TooLongOutcome outcome) {
-  platform::AndroidLogPrint(
-      platform::ANDROID_LOG_ERROR, "common/String (41) ",
-      "Text too long for a string: %llu code units, at most %llu; the string is left %s",
-      static_cast<unsigned long long>(units), static_cast<unsigned long long>(MaxValueUnits()),
-      outcome == TooLongOutcome::kLeftEmpty ? "empty" : "unchanged");
-}
-
-namespace testing {
-void SetMaxValueUnits(uint64_t units) noexcept {
-  const uint64_t limit = units == 0 || units > kMaxValueUnits ? kMaxValueUnits : units;
-  g_maxValueUnits.store(static_cast<uint32_t>(limit), std::memory_order_relaxed);
-}
-}  // namespace testing
-
-}  // namespace internal
+using internal::strings::FitsInValue;
+using internal::strings::ReportTooLong;
+using internal::strings::TextOrEmpty;
+using internal::strings::TooLongOutcome;
 
 namespace {
 
@@ -94,7 +67,7 @@ void MapAsciiRange(string16* units, unsigned short from, unsigned short to, int 
 // Whether a value of `units` units may take `extra` more; one log line when
 // it may not, and the value is then to be left as it is.
 bool CanGrow(std::size_t units, std::size_t extra) {
-  const uint64_t total = internal::SumOfUnits(units, extra);
+  const uint64_t total = internal::strings::SumOfUnits(units, extra);
   if (FitsInValue(total)) return true;
   ReportTooLong(total, TooLongOutcome::kLeftUnchanged);
   return false;
@@ -107,13 +80,13 @@ vString::vString(const char* utf8, uint32_t length) {
   std::size_t bytes = length;
   if (length == npos) {
     bytes = std::strlen(utf8);
-    if (internal::LongerThan32Bits(bytes)) {
+    if (internal::strings::LongerThan32Bits(bytes)) {
       ReportTooLong(bytes, TooLongOutcome::kLeftEmpty);
       return;
     }
   }
   // Ill-formed input is substituted, never reported: the result is the text.
-  internal::UTF8ToUTF16(utf8, bytes, &units_);
+  internal::strings::UTF8ToUTF16(utf8, bytes, &units_);
   // No byte gives more than one unit, so only the limit a test lowered, or
   // 2^32 - 1 bytes of ASCII, ends here.
   if (!FitsInValue(units_.size())) {
@@ -125,7 +98,7 @@ vString::vString(const char* utf8, uint32_t length) {
 
 vString::vString(const unsigned short* utf16, uint32_t length) {
   if (utf16 == nullptr) return;
-  const std::size_t units = length == npos ? internal::c16len(utf16) : length;
+  const std::size_t units = length == npos ? internal::strings::c16len(utf16) : length;
   if (!FitsInValue(units)) {
     ReportTooLong(units, TooLongOutcome::kLeftEmpty);
     return;
@@ -192,17 +165,17 @@ std::u16string_view vString::view() const noexcept {
 
 std::u16string vString::toU16String() const { return std::u16string(view()); }
 
-std::string vString::toUTF8() const { return internal::UTF16ToUTF8(units_); }
+std::string vString::toUTF8() const { return internal::strings::UTF16ToUTF8(units_); }
 
 bool vString::operator==(const vString& other) const {
   return units_.size() == other.units_.size() &&
-         internal::c16memcmp(units_.data(), other.units_.data(), units_.size()) == 0;
+         internal::strings::c16memcmp(units_.data(), other.units_.data(), units_.size()) == 0;
 }
 
 bool vString::operator==(const unsigned short* utf16) const {
   utf16 = TextOrEmpty(utf16);
-  return internal::c16len(utf16) == units_.size() &&
-         internal::c16memcmp(units_.data(), utf16, units_.size()) == 0;
+  return internal::strings::c16len(utf16) == units_.size() &&
+         internal::strings::c16memcmp(units_.data(), utf16, units_.size()) == 0;
 }
 
 bool vString::operator==(const uint32_t& codePoint) const {
@@ -224,7 +197,7 @@ vString& vString::append(const vString& other) {
 
 vString& vString::append(const unsigned short* utf16) {
   utf16 = TextOrEmpty(utf16);
-  const std::size_t extra = internal::c16len(utf16);
+  const std::size_t extra = internal::strings::c16len(utf16);
   if (CanGrow(units_.size(), extra)) units_.append(utf16, extra);
   return *this;
 }
@@ -240,7 +213,7 @@ vString vString::operator+(const vString& other) const {
 
 vString vString::operator+(const unsigned short* utf16) const {
   utf16 = TextOrEmpty(utf16);
-  const std::size_t extra = internal::c16len(utf16);
+  const std::size_t extra = internal::strings::c16len(utf16);
   if (!CanGrow(units_.size(), extra)) return *this;
   string16 sum;
   sum.reserve(units_.size() + extra);
@@ -296,7 +269,7 @@ bool vString::has2CodePointUTF16Character(const unsigned short* utf16) const {
 
 void vString::trimWhiteSpace() {
   string16 trimmed;
-  internal::TrimWhitespace(units_, internal::TRIM_ALL, &trimmed);
+  internal::strings::TrimWhitespace(units_, internal::strings::TRIM_ALL, &trimmed);
   units_ = std::move(trimmed);
 }
 
@@ -324,7 +297,7 @@ vString vString::toUpperCase() const {
 
 bool operator<(const vString& a, const vString& b) noexcept {
   const uint32_t common = a.length() < b.length() ? a.length() : b.length();
-  const int order = internal::c16memcmp(a.data(), b.data(), common);
+  const int order = internal::strings::c16memcmp(a.data(), b.data(), common);
   return order != 0 ? order < 0 : a.length() < b.length();
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "String16.h"
-#include "internal/CodePointHash.h"
+#include "common/internal/strings/CodePointHash.h"
 #include "String.h"
 #include "common/unicode/Utf16.h"
 
@@ -235,6 +235,6 @@ std::vector<vString> vString::split(const vString& separators, bool keepEmptyPie
                         keepEmptyPieces);
 }
 
-uint32_t vString::hashCode() const { return internal::HashCodePoints(data(), length()); }
+uint32_t vString::hashCode() const { return internal::strings::HashCodePoints(data(), length()); }
 
 }  // namespace velto

@@ -14,7 +14,9 @@
 #                                  inside it: the table and loads, then ops/
 #                                  and generic/, then the Level_*.cpp files
 #   common/*.h                     the public headers
-#   common/internal/               helpers of the public classes
+#   common/internal/strings/       helpers of the public classes: text
+#   common/internal/numbers/       and numbers (side by side)
+#   common/internal/               the regex helpers and the rest
 #   common/*.cpp                   the public classes
 #   tests/ bench/ fuzz/ examples/  programs using the library
 #
@@ -54,18 +56,21 @@ FLOORS = [
     ("common/kernels/generic", 3, under("common/kernels/generic/")),
     ("common/kernels (levels, dispatch)", 4, directly_in("common/kernels", (".cpp",))),
     ("common (public headers)", 5, directly_in("common", (".h", ".h.in"))),
-    ("common/internal", 6, under("common/internal/")),
-    ("common (sources)", 7, directly_in("common", (".cpp",))),
-    ("tests", 8, under("tests/")),
-    ("bench", 8, under("bench/")),
-    ("fuzz", 8, under("fuzz/")),
-    ("examples", 8, under("examples/")),
+    ("common/internal/strings", 6, under("common/internal/strings/")),
+    ("common/internal/numbers", 6, under("common/internal/numbers/")),
+    ("common/internal", 7, under("common/internal/")),
+    ("common (sources)", 8, directly_in("common", (".cpp",))),
+    ("tests", 9, under("tests/")),
+    ("bench", 9, under("bench/")),
+    ("fuzz", 9, under("fuzz/")),
+    ("examples", 9, under("examples/")),
 ]
 # The one file of common/kernels/ that code above it may include, and the
 # floors that may: the public classes reach machine code through internal/.
 KERNEL_TABLE = "common/kernels/Kernels.h"
 KERNELS_LOWEST, KERNELS_HIGHEST = 2, 4
-KERNEL_USERS = {"common/internal", "tests", "bench", "fuzz", "examples"}
+KERNEL_USERS = {"common/internal/strings", "common/internal/numbers", "common/internal",
+                "tests", "bench", "fuzz", "examples"}
 
 def floor_of(path):
     for name, number, test in FLOORS:

@@ -13,10 +13,10 @@
 #include "GuardedPage.h"
 #include "IcuReference.h"
 #include "KernelLevels.h"
-#include "common/internal/CodePointHash.h"
-#include "common/internal/UnitSearch.h"
+#include "common/internal/strings/CodePointHash.h"
+#include "common/internal/strings/UnitSearch.h"
 #include "common/kernels/Kernels.h"
-#include "common/internal/Transcode.h"
+#include "common/internal/strings/Transcode.h"
 
 namespace velto {
 namespace kernels {
@@ -170,7 +170,7 @@ TEST_P(KernelLevel, EncoderAgreesOnRandomUnitsOfEveryLengthEndingAtAPage) {
     }
     const std::string want = EncodeGuarded(Portable(), units);
     ASSERT_EQ(EncodeGuarded(Level(), units), want) << "length " << length;
-    ASSERT_EQ(want, internal::UTF16ToUTF8Portable(units));
+    ASSERT_EQ(want, internal::strings::UTF16ToUTF8Portable(units));
     ASSERT_EQ(Level().utf8SizeOfUtf16(units.data(), units.size()), want.size());
   }
 }
@@ -392,10 +392,10 @@ TEST_P(KernelLevel, Utf8DecodingAgreesWithOddSequencesAtEveryOffset) {
           string16 want;
           string16 got;
           const bool wantWellFormed =
-              internal::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &want);
-          ASSERT_EQ(internal::UTF8ToUTF16(bytes.data(), bytes.size(), &got), wantWellFormed);
+              internal::strings::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &want);
+          ASSERT_EQ(internal::strings::UTF8ToUTF16(bytes.data(), bytes.size(), &got), wantWellFormed);
           ASSERT_EQ(got, want) << "odd sequence at " << at;
-          ASSERT_EQ(internal::UTF16ToUTF8(got), internal::UTF16ToUTF8Portable(got));
+          ASSERT_EQ(internal::strings::UTF16ToUTF8(got), internal::strings::UTF16ToUTF8Portable(got));
         }
       }
     }
@@ -415,11 +415,11 @@ TEST_P(KernelLevel, ConversionsAgreeOnRandomTextOfEveryLength) {
     }
     string16 want;
     string16 got;
-    ASSERT_EQ(internal::UTF8ToUTF16(bytes.data(), bytes.size(), &got),
-              internal::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &want));
+    ASSERT_EQ(internal::strings::UTF8ToUTF16(bytes.data(), bytes.size(), &got),
+              internal::strings::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &want));
     ASSERT_EQ(got, want);
     const string16 units = RandomUnits(&random, count);
-    ASSERT_EQ(internal::UTF16ToUTF8(units), internal::UTF16ToUTF8Portable(units)) << count;
+    ASSERT_EQ(internal::strings::UTF16ToUTF8(units), internal::strings::UTF16ToUTF8Portable(units)) << count;
   }
   // Long texts, past the decoder's stack pieces.
   const std::string cyrillic = [] {
@@ -429,10 +429,10 @@ TEST_P(KernelLevel, ConversionsAgreeOnRandomTextOfEveryLength) {
   }();
   string16 want;
   string16 got;
-  internal::UTF8ToUTF16(cyrillic.data(), cyrillic.size(), &got);
-  internal::UTF8ToUTF16Portable(cyrillic.data(), cyrillic.size(), &want);
+  internal::strings::UTF8ToUTF16(cyrillic.data(), cyrillic.size(), &got);
+  internal::strings::UTF8ToUTF16Portable(cyrillic.data(), cyrillic.size(), &want);
   EXPECT_EQ(got, want);
-  EXPECT_EQ(internal::UTF16ToUTF8(got), cyrillic);
+  EXPECT_EQ(internal::strings::UTF16ToUTF8(got), cyrillic);
 }
 
 TEST_P(KernelLevel, SearchesAndHashAgreeThroughTheValueCode) {
@@ -443,20 +443,20 @@ TEST_P(KernelLevel, SearchesAndHashAgreeThroughTheValueCode) {
     for (const string16& needle : {string16{'a'}, string16{'a', 'b'}, string16{'a', 'a', 'b'},
                                    string16{'b', 'a', 'b', 'a'}}) {
       const auto n = static_cast<uint32_t>(needle.size());
-      using internal::UnitScan;
+      using internal::strings::UnitScan;
       for (uint32_t from = 0; from <= length; from += 7) {
-        ASSERT_EQ(internal::FindUnits(text.data(), length, needle.data(), n, from),
-                  internal::FindUnits(text.data(), length, needle.data(), n, from,
+        ASSERT_EQ(internal::strings::FindUnits(text.data(), length, needle.data(), n, from),
+                  internal::strings::FindUnits(text.data(), length, needle.data(), n, from,
                                       UnitScan::kPortable));
-        ASSERT_EQ(internal::FindLastUnits(text.data(), length, needle.data(), n, from),
-                  internal::FindLastUnits(text.data(), length, needle.data(), n, from,
+        ASSERT_EQ(internal::strings::FindLastUnits(text.data(), length, needle.data(), n, from),
+                  internal::strings::FindLastUnits(text.data(), length, needle.data(), n, from,
                                           UnitScan::kPortable));
       }
-      ASSERT_EQ(internal::CountUnits(text.data(), length, needle.data(), n),
-                internal::CountUnits(text.data(), length, needle.data(), n, UnitScan::kPortable));
+      ASSERT_EQ(internal::strings::CountUnits(text.data(), length, needle.data(), n),
+                internal::strings::CountUnits(text.data(), length, needle.data(), n, UnitScan::kPortable));
     }
-    ASSERT_EQ(internal::HashCodePoints(text.data(), length),
-              internal::HashCodePointsPortable(text.data(), length));
+    ASSERT_EQ(internal::strings::HashCodePoints(text.data(), length),
+              internal::strings::HashCodePointsPortable(text.data(), length));
   }
 }
 

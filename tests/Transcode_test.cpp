@@ -10,12 +10,13 @@
 #include <unicode/ustring.h>
 
 #include "common/String16.h"
-#include "common/internal/String16Util.h"
-#include "common/internal/StringUtil.h"
-#include "common/internal/Transcode.h"
+#include "common/internal/strings/String16Util.h"
+#include "common/internal/strings/StringUtil.h"
+#include "common/internal/strings/Transcode.h"
 
 namespace velto {
 namespace internal {
+namespace strings {
 namespace {
 
 string16 S(std::initializer_list<char16> units) { return string16(units); }
@@ -273,5 +274,6 @@ TEST(String16Util, Helpers) {
 }
 
 }  // namespace
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto

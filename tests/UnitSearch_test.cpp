@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "StdSearch.h"
-#include "common/internal/UnitSearch.h"
+#include "common/internal/strings/UnitSearch.h"
 
 namespace velto {
 namespace internal {
+namespace strings {
 namespace {
 
 using Units = std::vector<unsigned short>;
@@ -128,5 +129,6 @@ TEST(UnitSearch, FindsAMatchAtEveryOffset) {
 }
 
 }  // namespace
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto

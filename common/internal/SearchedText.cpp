@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "UnitSearch.h"
+#include "common/internal/strings/UnitSearch.h"
 #include "common/kernels/Kernels.h"
 #include "common/unicode/Utf16.h"
 #include "common/unicode/Utf8Sequence.h"
@@ -78,7 +78,7 @@ void SearchedText::SetUtf8(const char* bytes, std::size_t size) {
   // checkpoints are then filled in as conversions pass them. Otherwise the
   // whole sum tells whether every U+FFFD stood for three bytes.
   const unsigned short replacement = kReplacement;
-  if (FindUnits(units_, length_, &replacement, 1, 0) == kNotFound) return;
+  if (strings::FindUnits(units_, length_, &replacement, 1, 0) == kNotFound) return;
   if (toCaller(length_) == size) return;
   map_ = Map::kUtf8Walk;
   bytes_.assign(bytes, size);

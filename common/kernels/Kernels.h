@@ -38,7 +38,7 @@ struct KernelTable {
   // "portable", "sse2", "ssse3", "avx2", "neon".
   const char* name;
 
-  // ---- UTF-8 and UTF-16 (common/internal/Transcode.cpp) ----
+  // ---- UTF-8 and UTF-16 (common/internal/strings/Transcode.cpp) ----
   // Each converts or measures a whole span in one call; the caller cuts long
   // texts into pieces only where a character begins.
   //
@@ -65,20 +65,20 @@ struct KernelTable {
   // as the U+FFFD it becomes.
   std::size_t (*utf32SizeOfUtf16)(const Unit* src, std::size_t count);
 
-  // ---- Comparison (common/internal/String16Util.cpp) ----
+  // ---- Comparison (common/internal/strings/String16Util.cpp) ----
   // The first index below `count` at which a and b differ, or `count`.
   std::size_t (*firstDifference)(const Unit* a, const Unit* b, std::size_t count);
 
-  // ---- Case (common/String_compare.cpp, common/internal/StringUtil.cpp) ----
+  // ---- Case (common/internal/strings/String16Util.cpp) ----
   // Whether a[0, count) and b[0, count) are equal once 'A'-'Z' are folded
   // to 'a'-'z' through the library's lower-case table; nothing else folds.
   bool (*asciiFoldEqual)(const Unit* a, const Unit* b, std::size_t count);
 
-  // ---- Hash (common/internal/CodePointHash.cpp) ----
+  // ---- Hash (common/internal/strings/CodePointHash.cpp) ----
   // The base-131 hash of the code points of units[0, length).
   uint32_t (*hashCodePoints)(const Unit* units, uint32_t length);
 
-  // ---- Substring search (common/internal/UnitSearch.cpp) ----
+  // ---- Substring search (common/internal/strings/UnitSearch.cpp) ----
   // The standard string's find: the smallest index at or after `from` at
   // which the `needleLength` units at `needle` lie in text[0, length), or
   // 0xFFFFFFFF; an empty needle lies at `from` when that is at most

@@ -1,10 +1,11 @@
 // The searches are whole operations of the kernel table
 // (kernels/generic/Search.h): one call per search, the candidate scan, the
 // checks and the linear fallback all inside it.
-#include "UnitSearch.h"
+#include "common/internal/strings/UnitSearch.h"
 
 namespace velto {
 namespace internal {
+namespace strings {
 
 namespace {
 
@@ -49,5 +50,6 @@ uint32_t CountUnits(const unsigned short* text, uint32_t length, const unsigned 
   return KernelsFor(scan).countUnits(text, length, needle, needleLength, budget);
 }
 
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto

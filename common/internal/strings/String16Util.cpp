@@ -1,9 +1,10 @@
-#include "String16Util.h"
+#include "common/internal/strings/String16Util.h"
 
-#include "../kernels/Kernels.h"
+#include "common/kernels/Kernels.h"
 
 namespace velto {
 namespace internal {
+namespace strings {
 
 std::size_t c16len(const char16* s) { return string16_char_traits::length(s); }
 
@@ -24,5 +25,6 @@ const string16& EmptyString16() {
   return empty;
 }
 
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto

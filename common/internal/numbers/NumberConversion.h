@@ -3,20 +3,21 @@
 // gives exactly the same answers while the global locale is the classic one.
 // Internal: not installed, and may change at any time.
 //
-//   if (internal::GlobalLocaleIsClassic()) {
-//     internal::NumberText text = internal::ClassicFormat(2.5);  // "2.5", length 3
+//   if (internal::numbers::GlobalLocaleIsClassic()) {
+//     internal::numbers::NumberText text = internal::numbers::ClassicFormat(2.5);  // "2.5", length 3
 //   }
-#ifndef VELTO_COMMON_NUMBERCONVERSION_H_
-#define VELTO_COMMON_NUMBERCONVERSION_H_
+#ifndef VELTO_COMMON_INTERNAL_NUMBERS_NUMBER_CONVERSION_H_
+#define VELTO_COMMON_INTERNAL_NUMBERS_NUMBER_CONVERSION_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <locale>
 
-#include "../String.h"
+#include "common/String.h"
 
 namespace velto {
 namespace internal {
+namespace numbers {
 
 // True while the process's global C++ locale is the classic one (by
 // identity or by name; a classic locale with a replaced facet is unnamed
@@ -77,7 +78,8 @@ ParseOutcome ClassicParse(const unsigned short* units, std::size_t count, double
 // shorter, and the classic path then needs no heap buffer.
 constexpr std::size_t kMaxClassicNumberLength = 64;
 
+}  // namespace numbers
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_NUMBERCONVERSION_H_
+#endif  // VELTO_COMMON_INTERNAL_NUMBERS_NUMBER_CONVERSION_H_

@@ -3,16 +3,17 @@
 // behind vString::indexOf, lastIndexOf and count. Internal: not installed,
 // and may change at any time.
 //
-//   uint32_t at = internal::FindUnits(text, textLength, needle, needleLength, 0);
-#ifndef VELTO_COMMON_UNIT_SEARCH_H_
-#define VELTO_COMMON_UNIT_SEARCH_H_
+//   uint32_t at = internal::strings::FindUnits(text, textLength, needle, needleLength, 0);
+#ifndef VELTO_COMMON_INTERNAL_STRINGS_UNIT_SEARCH_H_
+#define VELTO_COMMON_INTERNAL_STRINGS_UNIT_SEARCH_H_
 
 #include <cstdint>
 
-#include "../kernels/Kernels.h"
+#include "common/kernels/Kernels.h"
 
 namespace velto {
 namespace internal {
+namespace strings {
 
 // How the text is scanned for candidates: kFastest through the kernels
 // chosen for the machine (kernels/Kernels.h), kPortable plain C++ only. Both
@@ -43,7 +44,8 @@ uint32_t CountUnits(const unsigned short* text, uint32_t length, const unsigned 
                     uint32_t needleLength, UnitScan scan = UnitScan::kFastest,
                     SearchBudget budget = kDefaultBudget);
 
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_UNIT_SEARCH_H_
+#endif  // VELTO_COMMON_INTERNAL_STRINGS_UNIT_SEARCH_H_

@@ -3,13 +3,14 @@
 //   string16 out;
 //   TrimWhitespace(in, TRIM_ALL, &out);
 //   bool b = StartsWith(text, prefix, /*case_sensitive=*/false);
-#ifndef VELTO_COMMON_INTERNAL_STRING_UTIL_H_
-#define VELTO_COMMON_INTERNAL_STRING_UTIL_H_
+#ifndef VELTO_COMMON_INTERNAL_STRINGS_STRING_UTIL_H_
+#define VELTO_COMMON_INTERNAL_STRINGS_STRING_UTIL_H_
 
-#include "../String16.h"
+#include "common/String16.h"
 
 namespace velto {
 namespace internal {
+namespace strings {
 
 enum TrimPositions {
   TRIM_NONE = 0,
@@ -28,7 +29,8 @@ TrimPositions TrimWhitespace(const string16& input, TrimPositions positions, str
 bool StartsWith(const string16& text, const string16& affix, bool case_sensitive);
 bool EndsWith(const string16& text, const string16& affix, bool case_sensitive);
 
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_INTERNAL_STRING_UTIL_H_
+#endif  // VELTO_COMMON_INTERNAL_STRINGS_STRING_UTIL_H_

@@ -2,14 +2,15 @@
 // over blocks of units at a time. Internal: not installed, and may change at
 // any time.
 //
-//   uint32_t h = internal::HashCodePoints(text.data(), text.length());
-#ifndef VELTO_COMMON_CODE_POINT_HASH_H_
-#define VELTO_COMMON_CODE_POINT_HASH_H_
+//   uint32_t h = internal::strings::HashCodePoints(text.data(), text.length());
+#ifndef VELTO_COMMON_INTERNAL_STRINGS_CODE_POINT_HASH_H_
+#define VELTO_COMMON_INTERNAL_STRINGS_CODE_POINT_HASH_H_
 
 #include <cstdint>
 
 namespace velto {
 namespace internal {
+namespace strings {
 
 // h = h * 131 + v, modulo 2^32, over the values that vStringIterator's
 // nextChar32() yields while hasNext() holds, from index 0 of the `length`
@@ -22,7 +23,8 @@ uint32_t HashCodePoints(const unsigned short* units, uint32_t length);
 // offers; HashCodePoints uses it where no vector path is built.
 uint32_t HashCodePointsPortable(const unsigned short* units, uint32_t length);
 
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_CODE_POINT_HASH_H_
+#endif  // VELTO_COMMON_INTERNAL_STRINGS_CODE_POINT_HASH_H_

@@ -2,16 +2,17 @@
 // benchmark's FromUTF8 and ToUTF8 rows measure these faster on every kind of
 // text, and the tests and fuzzers hold their output to ICU's, substitution
 // included, on both the vector and the plain C++ paths.
-#include "Transcode.h"
+#include "common/internal/strings/Transcode.h"
 
 #include <cstdint>
 
-#include "../kernels/Kernels.h"
+#include "common/kernels/Kernels.h"
 #include "common/unicode/Utf16.h"
 #include "common/unicode/Utf8Sequence.h"
 
 namespace velto {
 namespace internal {
+namespace strings {
 
 namespace {
 
@@ -175,5 +176,6 @@ std::size_t UTF16LengthOfUTF8(const char* src, std::size_t length) {
   return kernels::Active().utf16SizeOfUtf8(reinterpret_cast<const uint8_t*>(src), length);
 }
 
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto

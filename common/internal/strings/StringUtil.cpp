@@ -1,10 +1,11 @@
-#include "StringUtil.h"
+#include "common/internal/strings/StringUtil.h"
 
-#include "String16Util.h"
+#include "common/internal/strings/String16Util.h"
 #include "common/unicode/WhiteSpace.h"
 
 namespace velto {
 namespace internal {
+namespace strings {
 
 namespace {
 
@@ -46,5 +47,6 @@ bool EndsWith(const string16& text, const string16& affix, bool case_sensitive) 
                     case_sensitive);
 }
 
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto

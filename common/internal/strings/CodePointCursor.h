@@ -3,18 +3,19 @@
 // share the iterator's rules without copying the text or logging each step.
 // Internal: not installed, and may change at any time.
 //
-//   internal::CodePointCursor cursor(text, 0, false);
+//   internal::strings::CodePointCursor cursor(text, 0, false);
 //   while (cursor.hasNext()) Use(cursor.nextChar32(nullptr), cursor.index());
-#ifndef VELTO_COMMON_CODE_POINT_CURSOR_H_
-#define VELTO_COMMON_CODE_POINT_CURSOR_H_
+#ifndef VELTO_COMMON_INTERNAL_STRINGS_CODE_POINT_CURSOR_H_
+#define VELTO_COMMON_INTERNAL_STRINGS_CODE_POINT_CURSOR_H_
 
 #include <cstdint>
 
-#include "../String.h"
+#include "common/String.h"
 #include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
+namespace strings {
 
 // A position between the code units of `text` (0 to its length) and whether
 // the last step went forward. Every operation takes constant time and
@@ -118,7 +119,8 @@ class CodePointCursor {
   bool steppedForward_;
 };
 
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_CODE_POINT_CURSOR_H_
+#endif  // VELTO_COMMON_INTERNAL_STRINGS_CODE_POINT_CURSOR_H_

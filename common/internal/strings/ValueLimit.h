@@ -2,14 +2,15 @@
 // one log line for an operation whose result would hold more, and null text
 // pointers read as the empty text. Internal: not installed, and may change at
 // any time.
-#ifndef VELTO_COMMON_VALUE_LIMIT_H_
-#define VELTO_COMMON_VALUE_LIMIT_H_
+#ifndef VELTO_COMMON_INTERNAL_STRINGS_VALUE_LIMIT_H_
+#define VELTO_COMMON_INTERNAL_STRINGS_VALUE_LIMIT_H_
 
 #include <cstddef>
 #include <cstdint>
 
 namespace velto {
 namespace internal {
+namespace strings {
 
 // npos - 1: every length and position of a value then fits in 32 bits, and
 // npos never names a unit.
@@ -52,7 +53,8 @@ namespace testing {
 void SetMaxValueUnits(uint64_t units) noexcept;
 }  // namespace testing
 
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_VALUE_LIMIT_H_
+#endif  // VELTO_COMMON_INTERNAL_STRINGS_VALUE_LIMIT_H_

@@ -3,7 +3,7 @@
 // and writes short numbers with exact double arithmetic, and leaves the
 // rest to std::from_chars and std::to_chars, which round exactly as strtod
 // and printf do.
-#include "NumberConversion.h"
+#include "common/internal/numbers/NumberConversion.h"
 
 #include <cfloat>
 #include <charconv>
@@ -18,6 +18,7 @@
 
 namespace velto {
 namespace internal {
+namespace numbers {
 
 namespace {
 
@@ -526,5 +527,6 @@ ParseOutcome ClassicParse(const unsigned short* units, std::size_t count, double
   return ParseFloating(units, count, value);
 }
 
+}  // namespace numbers
 }  // namespace internal
 }  // namespace velto

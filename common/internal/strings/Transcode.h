@@ -7,16 +7,17 @@
 // Ill-formed input is never dropped silently: each maximal ill-formed
 // subsequence of UTF-8 and each unpaired surrogate becomes U+FFFD, following
 // Unicode's recommended practice for substitution.
-#ifndef VELTO_COMMON_INTERNAL_TRANSCODE_H_
-#define VELTO_COMMON_INTERNAL_TRANSCODE_H_
+#ifndef VELTO_COMMON_INTERNAL_STRINGS_TRANSCODE_H_
+#define VELTO_COMMON_INTERNAL_STRINGS_TRANSCODE_H_
 
 #include <cstddef>
 #include <string>
 
-#include "../String16.h"
+#include "common/String16.h"
 
 namespace velto {
 namespace internal {
+namespace strings {
 
 // Replaces `*output` with the UTF-16 form of the `length` bytes at `src`.
 // Returns true when the input was well-formed UTF-8.
@@ -37,7 +38,8 @@ bool UTF8ToUTF16Portable(const char* src, std::size_t length, string16* output);
 std::string UTF16ToUTF8Portable(const string16& utf16);
 std::size_t UTF16LengthOfUTF8Portable(const char* src, std::size_t length);
 
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_INTERNAL_TRANSCODE_H_
+#endif  // VELTO_COMMON_INTERNAL_STRINGS_TRANSCODE_H_
