@@ -57,23 +57,24 @@ void CheckSubstringSearch(const Units& text, const vString& value, const Units& 
   namespace internal = velto::internal;
   const auto length = static_cast<uint32_t>(text.size());
   const auto needleLength = static_cast<uint32_t>(needle.size());
-  for (const internal::strings::UnitScan scan :
-       {internal::strings::UnitScan::kFastest, internal::strings::UnitScan::kPortable}) {
+  for (const velto::kernels::KernelTable* level :
+       {&velto::kernels::Active(), &velto::kernels::Portable()}) {
+    velto::kernels::ScopedActiveForTesting active(*level);
     for (const internal::strings::SearchBudget budget : {internal::strings::SearchBudget{0, 0},
                                                 internal::strings::SearchBudget{2, 1}}) {
       for (uint32_t start : StartsFor(text)) {
         VELTO_FUZZ_CHECK(internal::strings::FindUnits(text.data(), length, needle.data(), needleLength,
-                                             start, scan, budget) ==
+                                             start, budget) ==
                              model::IndexOf(text, needle, start),
                          "FindUnits from %u, budget %u+%u", start, budget.slack,
                          budget.perPosition);
         VELTO_FUZZ_CHECK(internal::strings::FindLastUnits(text.data(), length, needle.data(), needleLength,
-                                                 start, scan, budget) ==
+                                                 start, budget) ==
                              model::LastIndexOf(text, needle, start),
                          "FindLastUnits from %u, budget %u+%u", start, budget.slack,
                          budget.perPosition);
       }
-      VELTO_FUZZ_CHECK(internal::strings::CountUnits(text.data(), length, needle.data(), needleLength, scan,
+      VELTO_FUZZ_CHECK(internal::strings::CountUnits(text.data(), length, needle.data(), needleLength,
                                             budget) == model::CountNeedle(text, needle),
                        "CountUnits, budget %u+%u", budget.slack, budget.perPosition);
     }
@@ -215,7 +216,7 @@ void CheckLongHash(const Units& text, uint32_t pad, unsigned short padUnit, uint
   // A copy has no spare capacity, so nothing past the end is addressable.
   const Units exact(longText);
   const uint32_t fast = velto::internal::strings::HashCodePoints(exact.data(), length);
-  const uint32_t portable = velto::internal::strings::HashCodePointsPortable(exact.data(), length);
+  const uint32_t portable = velto_fuzz::OnPortable([&] { return velto::internal::strings::HashCodePoints(exact.data(), length); });
   VELTO_FUZZ_CHECK(fast == expected, "hash of %u units (pad %u, %u rounds) %u, model %u", length,
                    pad, rounds, fast, expected);
   VELTO_FUZZ_CHECK(portable == expected,

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "KernelLevels.h"
 #include "LogCapture.h"
 #include "common/internal/strings/CodePointHash.h"
 #include "common/String.h"
@@ -27,7 +28,7 @@ void ExpectBothPathsMatch(const std::vector<unsigned short>& units) {
   const uint32_t expected = IteratorHash(units);
   const uint32_t length = static_cast<uint32_t>(units.size());
   ASSERT_EQ(internal::strings::HashCodePoints(units.data(), length), expected) << "length " << length;
-  ASSERT_EQ(internal::strings::HashCodePointsPortable(units.data(), length), expected) << "length " << length;
+  ASSERT_EQ(testing::OnPortable([&] { return internal::strings::HashCodePoints(units.data(), length); }), expected) << "length " << length;
 }
 
 // Units drawn mostly from the edges of the surrogate ranges, so that pairs,

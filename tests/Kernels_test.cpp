@@ -170,7 +170,7 @@ TEST_P(KernelLevel, EncoderAgreesOnRandomUnitsOfEveryLengthEndingAtAPage) {
     }
     const std::string want = EncodeGuarded(Portable(), units);
     ASSERT_EQ(EncodeGuarded(Level(), units), want) << "length " << length;
-    ASSERT_EQ(want, internal::strings::UTF16ToUTF8Portable(units));
+    ASSERT_EQ(want, testing::OnPortable([&] { return internal::strings::UTF16ToUTF8(units); }));
     ASSERT_EQ(Level().utf8SizeOfUtf16(units.data(), units.size()), want.size());
   }
 }
@@ -392,10 +392,10 @@ TEST_P(KernelLevel, Utf8DecodingAgreesWithOddSequencesAtEveryOffset) {
           string16 want;
           string16 got;
           const bool wantWellFormed =
-              internal::strings::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &want);
+              testing::OnPortable([&] { return internal::strings::UTF8ToUTF16(bytes.data(), bytes.size(), &want); });
           ASSERT_EQ(internal::strings::UTF8ToUTF16(bytes.data(), bytes.size(), &got), wantWellFormed);
           ASSERT_EQ(got, want) << "odd sequence at " << at;
-          ASSERT_EQ(internal::strings::UTF16ToUTF8(got), internal::strings::UTF16ToUTF8Portable(got));
+          ASSERT_EQ(internal::strings::UTF16ToUTF8(got), testing::OnPortable([&] { return internal::strings::UTF16ToUTF8(got); }));
         }
       }
     }
@@ -416,10 +416,10 @@ TEST_P(KernelLevel, ConversionsAgreeOnRandomTextOfEveryLength) {
     string16 want;
     string16 got;
     ASSERT_EQ(internal::strings::UTF8ToUTF16(bytes.data(), bytes.size(), &got),
-              internal::strings::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &want));
+              testing::OnPortable([&] { return internal::strings::UTF8ToUTF16(bytes.data(), bytes.size(), &want); }));
     ASSERT_EQ(got, want);
     const string16 units = RandomUnits(&random, count);
-    ASSERT_EQ(internal::strings::UTF16ToUTF8(units), internal::strings::UTF16ToUTF8Portable(units)) << count;
+    ASSERT_EQ(internal::strings::UTF16ToUTF8(units), testing::OnPortable([&] { return internal::strings::UTF16ToUTF8(units); })) << count;
   }
   // Long texts, past the decoder's stack pieces.
   const std::string cyrillic = [] {
@@ -430,7 +430,7 @@ TEST_P(KernelLevel, ConversionsAgreeOnRandomTextOfEveryLength) {
   string16 want;
   string16 got;
   internal::strings::UTF8ToUTF16(cyrillic.data(), cyrillic.size(), &got);
-  internal::strings::UTF8ToUTF16Portable(cyrillic.data(), cyrillic.size(), &want);
+  testing::OnPortable([&] { return internal::strings::UTF8ToUTF16(cyrillic.data(), cyrillic.size(), &want); });
   EXPECT_EQ(got, want);
   EXPECT_EQ(internal::strings::UTF16ToUTF8(got), cyrillic);
 }
@@ -443,20 +443,22 @@ TEST_P(KernelLevel, SearchesAndHashAgreeThroughTheValueCode) {
     for (const string16& needle : {string16{'a'}, string16{'a', 'b'}, string16{'a', 'a', 'b'},
                                    string16{'b', 'a', 'b', 'a'}}) {
       const auto n = static_cast<uint32_t>(needle.size());
-      using internal::strings::UnitScan;
+      using internal::strings::CountUnits;
+      using internal::strings::FindLastUnits;
+      using internal::strings::FindUnits;
       for (uint32_t from = 0; from <= length; from += 7) {
-        ASSERT_EQ(internal::strings::FindUnits(text.data(), length, needle.data(), n, from),
-                  internal::strings::FindUnits(text.data(), length, needle.data(), n, from,
-                                      UnitScan::kPortable));
-        ASSERT_EQ(internal::strings::FindLastUnits(text.data(), length, needle.data(), n, from),
-                  internal::strings::FindLastUnits(text.data(), length, needle.data(), n, from,
-                                          UnitScan::kPortable));
+        ASSERT_EQ(FindUnits(text.data(), length, needle.data(), n, from),
+                  testing::OnPortable(
+                      [&] { return FindUnits(text.data(), length, needle.data(), n, from); }));
+        ASSERT_EQ(FindLastUnits(text.data(), length, needle.data(), n, from),
+                  testing::OnPortable(
+                      [&] { return FindLastUnits(text.data(), length, needle.data(), n, from); }));
       }
-      ASSERT_EQ(internal::strings::CountUnits(text.data(), length, needle.data(), n),
-                internal::strings::CountUnits(text.data(), length, needle.data(), n, UnitScan::kPortable));
+      ASSERT_EQ(CountUnits(text.data(), length, needle.data(), n),
+                testing::OnPortable([&] { return CountUnits(text.data(), length, needle.data(), n); }));
     }
     ASSERT_EQ(internal::strings::HashCodePoints(text.data(), length),
-              internal::strings::HashCodePointsPortable(text.data(), length));
+              testing::OnPortable([&] { return internal::strings::HashCodePoints(text.data(), length); }));
   }
 }
 

@@ -133,6 +133,21 @@ const KernelTable* const* Available(std::size_t* count);
 // machine's choice again for nullptr.
 void SetActiveForTesting(const KernelTable* table);
 
+// Tests only: makes `table` the active one for the scope, then the one that
+// was active before it. The one way tests run value code on a chosen level.
+class ScopedActiveForTesting {
+ public:
+  explicit ScopedActiveForTesting(const KernelTable& table) : before_(&Active()) {
+    SetActiveForTesting(&table);
+  }
+  ~ScopedActiveForTesting() { SetActiveForTesting(before_); }
+  ScopedActiveForTesting(const ScopedActiveForTesting&) = delete;
+  ScopedActiveForTesting& operator=(const ScopedActiveForTesting&) = delete;
+
+ private:
+  const KernelTable* before_;
+};
+
 }  // namespace kernels
 }  // namespace velto
 

@@ -12,10 +12,6 @@ uint32_t HashCodePoints(const unsigned short* units, uint32_t length) {
   return kernels::Active().hashCodePoints(units, length);
 }
 
-uint32_t HashCodePointsPortable(const unsigned short* units, uint32_t length) {
-  return kernels::Portable().hashCodePoints(units, length);
-}
-
 }  // namespace strings
 }  // namespace internal
 }  // namespace velto

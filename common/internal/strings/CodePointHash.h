@@ -19,10 +19,6 @@ namespace strings {
 // (the unit after it is then decoded in the same step). Logs nothing.
 uint32_t HashCodePoints(const unsigned short* units, uint32_t length);
 
-// The same with the blocks summed by plain C++ only, whatever the machine
-// offers; HashCodePoints uses it where no vector path is built.
-uint32_t HashCodePointsPortable(const unsigned short* units, uint32_t length);
-
 }  // namespace strings
 }  // namespace internal
 }  // namespace velto

@@ -152,18 +152,6 @@ std::string Utf16ToUtf8With(const KernelTable& kernels, const string16& utf16) {
 
 }  // namespace
 
-bool UTF8ToUTF16Portable(const char* src, std::size_t length, string16* output) {
-  return Utf8ToUtf16With(kernels::Portable(), src, length, output);
-}
-
-std::string UTF16ToUTF8Portable(const string16& utf16) {
-  return Utf16ToUtf8With(kernels::Portable(), utf16);
-}
-
-std::size_t UTF16LengthOfUTF8Portable(const char* src, std::size_t length) {
-  return kernels::Portable().utf16SizeOfUtf8(reinterpret_cast<const uint8_t*>(src), length);
-}
-
 bool UTF8ToUTF16(const char* src, std::size_t length, string16* output) {
   return Utf8ToUtf16With(kernels::Active(), src, length, output);
 }

@@ -31,13 +31,6 @@ std::string UTF16ToUTF8(const string16& utf16);
 // reserves this much, and gives back what it leaves unused beyond a few units.
 std::size_t UTF16LengthOfUTF8(const char* src, std::size_t length);
 
-// The same conversions by plain C++ only, whatever the machine offers; the
-// functions above use them where no vector path is built. The results are
-// always the same.
-bool UTF8ToUTF16Portable(const char* src, std::size_t length, string16* output);
-std::string UTF16ToUTF8Portable(const string16& utf16);
-std::size_t UTF16LengthOfUTF8Portable(const char* src, std::size_t length);
-
 }  // namespace strings
 }  // namespace internal
 }  // namespace velto

@@ -11,10 +11,6 @@ namespace {
 
 constexpr uint32_t kNotFound = 0xFFFFFFFFu;
 
-const kernels::KernelTable& KernelsFor(UnitScan scan) {
-  return scan == UnitScan::kPortable ? kernels::Portable() : kernels::Active();
-}
-
 // Positions a search of one unit tests here before it calls the kernels:
 // split and repeated searches mostly find the next separator a few units
 // on, where the call and the blocks' setup would cost more than the scan.
@@ -23,7 +19,7 @@ constexpr uint32_t kHeadPositions = 8;
 }  // namespace
 
 uint32_t FindUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
-                   uint32_t needleLength, uint32_t from, UnitScan scan, SearchBudget budget) {
+                   uint32_t needleLength, uint32_t from, SearchBudget budget) {
   if (needleLength == 1 && from < length) {
     const uint32_t headEnd = length - from > kHeadPositions ? from + kHeadPositions : length;
     for (uint32_t i = from; i < headEnd; ++i) {
@@ -32,7 +28,7 @@ uint32_t FindUnits(const unsigned short* text, uint32_t length, const unsigned s
     if (headEnd == length) return kNotFound;
     from = headEnd;
   }
-  const kernels::KernelTable& level = KernelsFor(scan);
+  const kernels::KernelTable& level = kernels::Active();
   if (length <= level.shortSearchUnits) {
     return level.findShortUnits(text, length, needle, needleLength, from, budget);
   }
@@ -40,14 +36,13 @@ uint32_t FindUnits(const unsigned short* text, uint32_t length, const unsigned s
 }
 
 uint32_t FindLastUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
-                       uint32_t needleLength, uint32_t start, UnitScan scan,
-                       SearchBudget budget) {
-  return KernelsFor(scan).findLastUnits(text, length, needle, needleLength, start, budget);
+                       uint32_t needleLength, uint32_t start, SearchBudget budget) {
+  return kernels::Active().findLastUnits(text, length, needle, needleLength, start, budget);
 }
 
 uint32_t CountUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
-                    uint32_t needleLength, UnitScan scan, SearchBudget budget) {
-  return KernelsFor(scan).countUnits(text, length, needle, needleLength, budget);
+                    uint32_t needleLength, SearchBudget budget) {
+  return kernels::Active().countUnits(text, length, needle, needleLength, budget);
 }
 
 }  // namespace strings

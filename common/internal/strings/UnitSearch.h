@@ -15,11 +15,6 @@ namespace velto {
 namespace internal {
 namespace strings {
 
-// How the text is scanned for candidates: kFastest through the kernels
-// chosen for the machine (kernels/Kernels.h), kPortable plain C++ only. Both
-// give the same answers; tests run both.
-enum class UnitScan { kFastest, kPortable };
-
 // Candidates are checked unit by unit until that work exceeds the budget;
 // the rest of the search then runs in linear time (Knuth-Morris-Pratt).
 using kernels::SearchBudget;
@@ -29,20 +24,18 @@ using kernels::kDefaultBudget;
 // `needleLength` units at `needle` lie in the `length` units at `text`, or
 // 0xFFFFFFFF; an empty needle lies at `from` when that is at most `length`.
 uint32_t FindUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
-                   uint32_t needleLength, uint32_t from, UnitScan scan = UnitScan::kFastest,
-                   SearchBudget budget = kDefaultBudget);
+                   uint32_t needleLength, uint32_t from, SearchBudget budget = kDefaultBudget);
 
 // string16::rfind: the largest index at or before `start` at which the needle
 // begins, or 0xFFFFFFFF; a start at or beyond the end covers the whole text.
 uint32_t FindLastUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
-                       uint32_t needleLength, uint32_t start, UnitScan scan = UnitScan::kFastest,
+                       uint32_t needleLength, uint32_t start,
                        SearchBudget budget = kDefaultBudget);
 
 // Occurrences that do not overlap, each search resuming just after the last
 // match; 0 for an empty needle.
 uint32_t CountUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
-                    uint32_t needleLength, UnitScan scan = UnitScan::kFastest,
-                    SearchBudget budget = kDefaultBudget);
+                    uint32_t needleLength, SearchBudget budget = kDefaultBudget);
 
 }  // namespace strings
 }  // namespace internal
