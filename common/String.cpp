@@ -86,7 +86,7 @@ vString::vString(const char* utf8, uint32_t length) {
     }
   }
   // Ill-formed input is substituted, never reported: the result is the text.
-  internal::strings::UTF8ToUTF16(utf8, bytes, &units_);
+  internal::strings::Utf8ToUtf16(utf8, bytes, &units_);
   // No byte gives more than one unit, so only the limit a test lowered, or
   // 2^32 - 1 bytes of ASCII, ends here.
   if (!FitsInValue(units_.size())) {
@@ -165,7 +165,7 @@ std::u16string_view vString::view() const noexcept {
 
 std::u16string vString::toU16String() const { return std::u16string(view()); }
 
-std::string vString::toUTF8() const { return internal::strings::UTF16ToUTF8(units_); }
+std::string vString::toUTF8() const { return internal::strings::Utf16ToUtf8(units_); }
 
 bool vString::operator==(const vString& other) const {
   return units_.size() == other.units_.size() &&

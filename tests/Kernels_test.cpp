@@ -170,7 +170,7 @@ TEST_P(KernelLevel, EncoderAgreesOnRandomUnitsOfEveryLengthEndingAtAPage) {
     }
     const std::string want = EncodeGuarded(Portable(), units);
     ASSERT_EQ(EncodeGuarded(Level(), units), want) << "length " << length;
-    ASSERT_EQ(want, testing::OnPortable([&] { return internal::strings::UTF16ToUTF8(units); }));
+    ASSERT_EQ(want, testing::OnPortable([&] { return internal::strings::Utf16ToUtf8(units); }));
     ASSERT_EQ(Level().utf8SizeOfUtf16(units.data(), units.size()), want.size());
   }
 }
@@ -392,10 +392,10 @@ TEST_P(KernelLevel, Utf8DecodingAgreesWithOddSequencesAtEveryOffset) {
           string16 want;
           string16 got;
           const bool wantWellFormed =
-              testing::OnPortable([&] { return internal::strings::UTF8ToUTF16(bytes.data(), bytes.size(), &want); });
-          ASSERT_EQ(internal::strings::UTF8ToUTF16(bytes.data(), bytes.size(), &got), wantWellFormed);
+              testing::OnPortable([&] { return internal::strings::Utf8ToUtf16(bytes.data(), bytes.size(), &want); });
+          ASSERT_EQ(internal::strings::Utf8ToUtf16(bytes.data(), bytes.size(), &got), wantWellFormed);
           ASSERT_EQ(got, want) << "odd sequence at " << at;
-          ASSERT_EQ(internal::strings::UTF16ToUTF8(got), testing::OnPortable([&] { return internal::strings::UTF16ToUTF8(got); }));
+          ASSERT_EQ(internal::strings::Utf16ToUtf8(got), testing::OnPortable([&] { return internal::strings::Utf16ToUtf8(got); }));
         }
       }
     }
@@ -415,11 +415,11 @@ TEST_P(KernelLevel, ConversionsAgreeOnRandomTextOfEveryLength) {
     }
     string16 want;
     string16 got;
-    ASSERT_EQ(internal::strings::UTF8ToUTF16(bytes.data(), bytes.size(), &got),
-              testing::OnPortable([&] { return internal::strings::UTF8ToUTF16(bytes.data(), bytes.size(), &want); }));
+    ASSERT_EQ(internal::strings::Utf8ToUtf16(bytes.data(), bytes.size(), &got),
+              testing::OnPortable([&] { return internal::strings::Utf8ToUtf16(bytes.data(), bytes.size(), &want); }));
     ASSERT_EQ(got, want);
     const string16 units = RandomUnits(&random, count);
-    ASSERT_EQ(internal::strings::UTF16ToUTF8(units), testing::OnPortable([&] { return internal::strings::UTF16ToUTF8(units); })) << count;
+    ASSERT_EQ(internal::strings::Utf16ToUtf8(units), testing::OnPortable([&] { return internal::strings::Utf16ToUtf8(units); })) << count;
   }
   // Long texts, past the decoder's stack pieces.
   const std::string cyrillic = [] {
@@ -429,10 +429,10 @@ TEST_P(KernelLevel, ConversionsAgreeOnRandomTextOfEveryLength) {
   }();
   string16 want;
   string16 got;
-  internal::strings::UTF8ToUTF16(cyrillic.data(), cyrillic.size(), &got);
-  testing::OnPortable([&] { return internal::strings::UTF8ToUTF16(cyrillic.data(), cyrillic.size(), &want); });
+  internal::strings::Utf8ToUtf16(cyrillic.data(), cyrillic.size(), &got);
+  testing::OnPortable([&] { return internal::strings::Utf8ToUtf16(cyrillic.data(), cyrillic.size(), &want); });
   EXPECT_EQ(got, want);
-  EXPECT_EQ(internal::strings::UTF16ToUTF8(got), cyrillic);
+  EXPECT_EQ(internal::strings::Utf16ToUtf8(got), cyrillic);
 }
 
 TEST_P(KernelLevel, SearchesAndHashAgreeThroughTheValueCode) {

@@ -62,14 +62,14 @@ void ExpectDecodesLikeIcu(const std::string& bytes) {
   int32_t substitutions = 0;
   const std::u16string expected = IcuFromUtf8Counting(bytes, &substitutions);
   string16 ours = S({'o', 'l', 'd'});
-  const bool wellFormed = UTF8ToUTF16(bytes.data(), bytes.size(), &ours);
+  const bool wellFormed = Utf8ToUtf16(bytes.data(), bytes.size(), &ours);
   ASSERT_EQ(std::u16string(ours.begin(), ours.end()), expected)
       << bytes.size() << " bytes: " << ::testing::PrintToString(bytes.substr(0, 64));
   ASSERT_EQ(wellFormed, substitutions == 0) << ::testing::PrintToString(bytes.substr(0, 64));
   // Whatever the input, the result keeps only a few spare units.
   ASSERT_LE(ours.capacity() - ours.size(), 16u) << ::testing::PrintToString(bytes.substr(0, 64));
   if (wellFormed) {
-    ASSERT_EQ(UTF16LengthOfUTF8(bytes.data(), bytes.size()), ours.size());
+    ASSERT_EQ(Utf16SizeOfUtf8(bytes.data(), bytes.size()), ours.size());
   }
 }
 
@@ -161,7 +161,7 @@ TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuOnRandomUnits) {
         default: units.push_back(samples[random() % std::size(samples)]); break;
       }
     }
-    ASSERT_EQ(UTF16ToUTF8(units), IcuToUtf8(units))
+    ASSERT_EQ(Utf16ToUtf8(units), IcuToUtf8(units))
         << ::testing::PrintToString(std::u16string(units.begin(), units.end()));
   }
 }
@@ -171,14 +171,14 @@ TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuOnRandomUnits) {
 TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuForEveryUnit) {
   string16 every;
   for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) every.push_back(static_cast<char16>(unit));
-  ASSERT_EQ(UTF16ToUTF8(every), IcuToUtf8(every));
+  ASSERT_EQ(Utf16ToUtf8(every), IcuToUtf8(every));
   const char16 kinds[] = {'a', 0xE9, 0x4E2D, 0xD83D, 0xDE00, 0xFFFF};
   for (const char16 first : kinds) {
     for (const char16 second : kinds) {
       for (std::size_t run = 0; run < 20; ++run) {
         string16 units(run, first);
         units.push_back(second);
-        ASSERT_EQ(UTF16ToUTF8(units), IcuToUtf8(units)) << run << " of " << first;
+        ASSERT_EQ(Utf16ToUtf8(units), IcuToUtf8(units)) << run << " of " << first;
       }
     }
   }
@@ -196,7 +196,7 @@ TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuAcrossPiecesAndGuesses) {
       string16 units(offset, 'a');
       units += character;
       units.append(100, 'b');
-      ASSERT_EQ(UTF16ToUTF8(units), IcuToUtf8(units)) << offset;
+      ASSERT_EQ(Utf16ToUtf8(units), IcuToUtf8(units)) << offset;
     }
   }
   const auto run = [](std::size_t count, char16 unit) { return string16(count, unit); };
@@ -207,7 +207,7 @@ TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuAcrossPiecesAndGuesses) {
       run(70000, 'q'),
   };
   for (const string16& units : texts) {
-    const std::string ours = UTF16ToUTF8(units);
+    const std::string ours = Utf16ToUtf8(units);
     ASSERT_EQ(ours, IcuToUtf8(units)) << units.size();
     EXPECT_LE(ours.capacity() - ours.size(), ours.size() / 8 + 64) << units.size();
   }
@@ -215,16 +215,16 @@ TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuAcrossPiecesAndGuesses) {
 
 TEST_P(PlatformUtfConverters, DecodeReportsWellFormednessAndReplacesOutput) {
   string16 out = S({'o', 'l', 'd'});
-  EXPECT_TRUE(UTF8ToUTF16("ab", 2, &out));
+  EXPECT_TRUE(Utf8ToUtf16("ab", 2, &out));
   EXPECT_EQ(out, S({'a', 'b'}));
-  EXPECT_FALSE(UTF8ToUTF16("a\xFF", 2, &out));
+  EXPECT_FALSE(Utf8ToUtf16("a\xFF", 2, &out));
   EXPECT_EQ(out, S({'a', 0xFFFD}));
-  EXPECT_TRUE(UTF8ToUTF16("", 0, &out));
+  EXPECT_TRUE(Utf8ToUtf16("", 0, &out));
   EXPECT_TRUE(out.empty());
 }
 
 TEST_P(PlatformUtfConverters, EncodeSubstitutesUnpairedSurrogates) {
-  const auto encode = &UTF16ToUTF8;
+  const auto encode = &Utf16ToUtf8;
   EXPECT_EQ(encode(S({0x41, 0xE9, 0x4E2D, 0xD800, 0xDC00})),
             "A\xC3\xA9\xE4\xB8\xAD\xF0\x90\x80\x80");
   EXPECT_EQ(encode(S({0xD800, 0x41})), "\xEF\xBF\xBD" "A");

@@ -106,9 +106,10 @@ struct KernelTable {
 
 // The table chosen for this machine: at load time from the CPU on x86,
 // at compile time elsewhere; the portable one under VELTO_PORTABLE_ONLY.
-// The environment variable VELTO_KERNELS may name a lower level the machine
-// runs ("portable", "sse2", "ssse3"), read once, for measurements; any other
-// value is reported once to the log and the best level is used.
+// The environment variable VELTO_KERNELS may name any level the machine runs
+// ("portable", "sse2", "ssse3", "avx2", "neon"), read once, for
+// measurements; an empty value is ignored, any other is reported once to the
+// log and the best level is used.
 const KernelTable& Active();
 
 namespace dispatch {

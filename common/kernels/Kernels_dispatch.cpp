@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "../../platform/android_log.h"
-#include "Portable.h"
+#include "Levels.h"
 
 namespace velto {
 namespace kernels {

@@ -1,7 +1,7 @@
 // The AVX2 level: the SSSE3 algorithms with VEX encoding and ASCII steps
 // twice as wide. Compiled for AVX2 inside this file only; the dispatch asks
 // the CPU before it asks for the table.
-#include "Portable.h"
+#include "Levels.h"
 
 #if VELTO_KERNELS_X86
 #include "generic/Shared.h"

@@ -1,6 +1,6 @@
 // The NEON level, for ARMv7-A with NEON and for AArch64: the generic
 // algorithms over NEON's operations, with its table lookup as the shuffle.
-#include "Portable.h"
+#include "Levels.h"
 
 #if VELTO_KERNELS_NEON
 #include "generic/Shared.h"

@@ -3,7 +3,7 @@
 #include "generic/Shared.h"
 #include "ops/Scalar.h"
 #include "generic/Table.h"
-#include "Portable.h"
+#include "Levels.h"
 
 namespace velto {
 namespace kernels {

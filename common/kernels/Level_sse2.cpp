@@ -1,7 +1,7 @@
 // The SSE2 level: x86-64's baseline, which every x86-64 CPU runs. Without a
 // byte shuffle, the transcoders take the portable runs between their ASCII
 // steps.
-#include "Portable.h"
+#include "Levels.h"
 
 #if VELTO_KERNELS_X86
 #include "generic/Shared.h"

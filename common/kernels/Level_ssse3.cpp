@@ -1,7 +1,7 @@
 // The SSSE3/SSE4.1 level (x86-64-v2): the byte shuffle gives the block
 // transcoders. Compiled for those instructions inside this file only; the
 // dispatch asks the CPU before it asks for the table.
-#include "Portable.h"
+#include "Levels.h"
 
 #if VELTO_KERNELS_X86
 #include "generic/Shared.h"

@@ -152,15 +152,15 @@ std::string Utf16ToUtf8With(const KernelTable& kernels, const string16& utf16) {
 
 }  // namespace
 
-bool UTF8ToUTF16(const char* src, std::size_t length, string16* output) {
+bool Utf8ToUtf16(const char* src, std::size_t length, string16* output) {
   return Utf8ToUtf16With(kernels::Active(), src, length, output);
 }
 
-std::string UTF16ToUTF8(const string16& utf16) {
+std::string Utf16ToUtf8(const string16& utf16) {
   return Utf16ToUtf8With(kernels::Active(), utf16);
 }
 
-std::size_t UTF16LengthOfUTF8(const char* src, std::size_t length) {
+std::size_t Utf16SizeOfUtf8(const char* src, std::size_t length) {
   return kernels::Active().utf16SizeOfUtf8(reinterpret_cast<const uint8_t*>(src), length);
 }
 

@@ -1,8 +1,8 @@
 // Conversion between UTF-8 and the UTF-16 units of string16.
 //
 //   string16 units;
-//   UTF8ToUTF16(bytes, size, &units);
-//   std::string back = UTF16ToUTF8(units);
+//   Utf8ToUtf16(bytes, size, &units);
+//   std::string back = Utf16ToUtf8(units);
 //
 // Ill-formed input is never dropped silently: each maximal ill-formed
 // subsequence of UTF-8 and each unpaired surrogate becomes U+FFFD, following
@@ -21,15 +21,15 @@ namespace strings {
 
 // Replaces `*output` with the UTF-16 form of the `length` bytes at `src`.
 // Returns true when the input was well-formed UTF-8.
-bool UTF8ToUTF16(const char* src, std::size_t length, string16* output);
+bool Utf8ToUtf16(const char* src, std::size_t length, string16* output);
 
 // The UTF-8 form of `utf16`.
-std::string UTF16ToUTF8(const string16& utf16);
+std::string Utf16ToUtf8(const string16& utf16);
 
 // The number of UTF-16 units that `length` bytes of well-formed UTF-8 at
-// `src` decode to; ill-formed bytes may decode to more or fewer. UTF8ToUTF16
+// `src` decode to; ill-formed bytes may decode to more or fewer. Utf8ToUtf16
 // reserves this much, and gives back what it leaves unused beyond a few units.
-std::size_t UTF16LengthOfUTF8(const char* src, std::size_t length);
+std::size_t Utf16SizeOfUtf8(const char* src, std::size_t length);
 
 }  // namespace strings
 }  // namespace internal

@@ -10,6 +10,7 @@
 
 #include "common/unicode/LowerCaseTable.h"
 #include "../Kernels.h"
+#include "../Loads.h"
 #include "Lanes.h"
 
 namespace velto {
@@ -35,7 +36,7 @@ struct Compare : LanesOf<Ops> {
     return Ops::Equal16(Ops::Load16(a), Ops::Load16(b));
   }
   static uint32_t FirstClear(uint64_t same) {
-    return static_cast<uint32_t>(__builtin_ctzll(~same & kAll)) / kStride;
+    return TrailingZeros64(~same & kAll) / kStride;
   }
 
   // The first index below `count` at which a and b differ, or `count`. The

@@ -23,6 +23,7 @@
 #include <type_traits>
 
 #include "../Kernels.h"
+#include "../Loads.h"
 #include "../SearchSteps.h"
 #include "Lanes.h"
 
@@ -63,7 +64,7 @@ struct Candidates : LanesOf<Ops> {
   }
 
   static uint32_t Lane(uint64_t bits) {
-    return static_cast<uint32_t>(__builtin_ctzll(bits)) / kStride;
+    return TrailingZeros64(bits) / kStride;
   }
 
   // Offers base + lane for each set lane, lowest first; returns the position
@@ -80,7 +81,7 @@ struct Candidates : LanesOf<Ops> {
   template <typename Visit>
   static uint32_t Falling(uint32_t base, uint64_t bits, Visit& visit) {
     while (bits != 0) {
-      const uint32_t top = 63u - static_cast<uint32_t>(__builtin_clzll(bits));
+      const uint32_t top = 63u - LeadingZeros64(bits);
       const uint32_t at = base + top / kStride;
       if (!visit(at)) return at;
       bits &= ~(uint64_t{1} << top);

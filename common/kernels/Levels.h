@@ -1,7 +1,7 @@
 // The tables of the levels, and which of them this build holds. Internal:
 // not installed, and may change at any time.
-#ifndef VELTO_COMMON_KERNELS_PORTABLE_H_
-#define VELTO_COMMON_KERNELS_PORTABLE_H_
+#ifndef VELTO_COMMON_KERNELS_LEVELS_H_
+#define VELTO_COMMON_KERNELS_LEVELS_H_
 
 #include <cstring>
 
@@ -26,10 +26,7 @@ const KernelTable* Ssse3Table();
 const KernelTable* Avx2Table();
 const KernelTable* NeonTable();
 
-// Index of the lowest set bit of a non-zero value.
-inline unsigned LowestBit(uint64_t value) { return static_cast<unsigned>(__builtin_ctzll(value)); }
-
 }  // namespace kernels
 }  // namespace velto
 
-#endif  // VELTO_COMMON_KERNELS_PORTABLE_H_
+#endif  // VELTO_COMMON_KERNELS_LEVELS_H_
