@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/Jni.h"
-#include "suites.h"
+#include "Suites.h"
 
 namespace velto_bench {
 

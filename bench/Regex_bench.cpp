@@ -8,7 +8,7 @@
 #include <unicode/uregex.h>
 
 #include "common/RegularExpression.h"
-#include "suites.h"
+#include "Suites.h"
 
 namespace velto_bench {
 

@@ -19,7 +19,7 @@
 #include <utility>
 
 #include "common/String.h"
-#include "inputs.h"
+#include "Inputs.h"
 
 namespace velto_bench {
 

@@ -28,7 +28,7 @@
 #include "simdutf.h"
 #endif
 
-#include "suites.h"
+#include "Suites.h"
 
 namespace velto_bench {
 

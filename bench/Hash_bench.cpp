@@ -1,6 +1,6 @@
 // hashCode against the loop the hash is defined by: h = h * 131 + c over the
 // code points, modulo 2^32.
-#include "suites.h"
+#include "Suites.h"
 
 namespace velto_bench {
 

@@ -9,7 +9,7 @@
 #include <locale>
 #include <string>
 
-#include "suites.h"
+#include "Suites.h"
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -15,7 +15,7 @@
 
 #include "common/RegularExpression.h"
 #include "common/SharedRegex.h"
-#include "suites.h"
+#include "Suites.h"
 
 namespace velto_bench {
 

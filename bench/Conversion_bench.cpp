@@ -4,7 +4,7 @@
 // caller converting text at an interface boundary does.
 #include <unicode/ustring.h>
 
-#include "suites.h"
+#include "Suites.h"
 
 namespace velto_bench {
 
