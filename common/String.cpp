@@ -1,12 +1,12 @@
 // vString: construction, copies, equality, concatenation, slicing, code
 // points, trimming and case mapping.
-#include "String.h"
+#include "common/String.h"
 
 #include <cstring>
 #include <ostream>
 #include <utility>
 
-#include "../platform/android_log.h"
+#include "platform/android_log.h"
 #include "common/unicode/LowerCaseTable.h"
 #include "common/internal/strings/String16Util.h"
 #include "common/internal/strings/StringUtil.h"

@@ -1,13 +1,13 @@
 // vStringIterator: an owned copy of the text walked by the rules of
 // internal::strings::CodePointCursor, with a log line for each unit it cannot decode.
-#include "StringIterator.h"
+#include "common/StringIterator.h"
 
 #include <string>
 #include <utility>
 
-#include "../platform/android_log.h"
+#include "platform/android_log.h"
 #include "common/internal/strings/CodePointCursor.h"
-#include "internal/LogQuote.h"
+#include "common/internal/LogQuote.h"
 
 namespace velto {
 

@@ -1,6 +1,6 @@
 // vString: equality with or without regard to ASCII case, and prefix and
 // suffix tests for code points and strings.
-#include "String.h"
+#include "common/String.h"
 
 #include "common/unicode/LowerCaseTable.h"
 #include "common/internal/strings/String16Util.h"

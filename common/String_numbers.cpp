@@ -3,7 +3,7 @@
 // locale, or a locale given. While that locale is the classic one the
 // answers come from a path without streams that gives the same results, many
 // times faster.
-#include "String.h"
+#include "common/String.h"
 
 #include <cstdint>
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "internal/PatternCache.h"
-#include "internal/RegexCheck.h"
-#include "RegularExpression.h"
-#include "String.h"
-#include "UTFConversionUtil.h"
+#include "common/internal/PatternCache.h"
+#include "common/internal/RegexCheck.h"
+#include "common/RegularExpression.h"
+#include "common/String.h"
+#include "common/UTFConversionUtil.h"
 #include "common/unicode/Utf16.h"
 #include "common/unicode/Utf8Sequence.h"
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "String16.h"
-#include "String.h"
+#include "common/String16.h"
+#include "common/String.h"
 #include "common/internal/strings/String16Util.h"
 #include "common/internal/strings/UnitSearch.h"
 #include "common/unicode/Utf16.h"

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "String16.h"
+#include "common/String16.h"
 #include "common/internal/strings/CodePointHash.h"
-#include "String.h"
+#include "common/String.h"
 #include "common/unicode/Utf16.h"
 
 namespace velto {

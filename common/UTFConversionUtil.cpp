@@ -1,6 +1,6 @@
 // UTFConversionUtil: single forward passes that count, per unit read, what the
 // target form spends on it.
-#include "UTFConversionUtil.h"
+#include "common/UTFConversionUtil.h"
 
 #include "common/unicode/Utf16.h"
 

@@ -1,5 +1,5 @@
 // QuoteForLog: the bounded quotation of a text in a log line.
-#include "LogQuote.h"
+#include "common/internal/LogQuote.h"
 
 #include "common/unicode/Utf16.h"
 

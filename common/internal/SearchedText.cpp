@@ -6,7 +6,7 @@
 // sum of those counts equals the byte size exactly when every U+FFFD of the
 // text stood for three bytes, which is then also what the formula gives it;
 // otherwise the map walks the bytes' own sequences.
-#include "SearchedText.h"
+#include "common/internal/SearchedText.h"
 
 #include <algorithm>
 

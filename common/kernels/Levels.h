@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "Kernels.h"
+#include "common/kernels/Kernels.h"
 
 namespace velto {
 namespace kernels {

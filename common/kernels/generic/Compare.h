@@ -9,9 +9,9 @@
 #include <type_traits>
 
 #include "common/unicode/LowerCaseTable.h"
-#include "../Kernels.h"
-#include "../Loads.h"
-#include "Lanes.h"
+#include "common/kernels/Kernels.h"
+#include "common/kernels/Loads.h"
+#include "common/kernels/generic/Lanes.h"
 
 namespace velto {
 namespace kernels {

@@ -4,7 +4,7 @@
 #ifndef VELTO_COMMON_KERNELS_GENERIC_MEASURE_H_
 #define VELTO_COMMON_KERNELS_GENERIC_MEASURE_H_
 
-#include "Shared.h"
+#include "common/kernels/generic/Shared.h"
 
 namespace velto {
 namespace kernels {

@@ -22,10 +22,10 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "../Kernels.h"
-#include "../Loads.h"
-#include "../SearchSteps.h"
-#include "Lanes.h"
+#include "common/kernels/Kernels.h"
+#include "common/kernels/Loads.h"
+#include "common/kernels/SearchSteps.h"
+#include "common/kernels/generic/Lanes.h"
 
 namespace velto {
 namespace kernels {

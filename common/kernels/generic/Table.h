@@ -7,13 +7,13 @@
 #ifndef VELTO_COMMON_KERNELS_GENERIC_TABLE_H_
 #define VELTO_COMMON_KERNELS_GENERIC_TABLE_H_
 
-#include "../Kernels.h"
-#include "Compare.h"
-#include "Hash.h"
-#include "Measure.h"
-#include "Search.h"
-#include "Utf16ToUtf8.h"
-#include "Utf8ToUtf16.h"
+#include "common/kernels/Kernels.h"
+#include "common/kernels/generic/Compare.h"
+#include "common/kernels/generic/Hash.h"
+#include "common/kernels/generic/Measure.h"
+#include "common/kernels/generic/Search.h"
+#include "common/kernels/generic/Utf16ToUtf8.h"
+#include "common/kernels/generic/Utf8ToUtf16.h"
 
 namespace velto {
 namespace kernels {

@@ -9,7 +9,7 @@
 #ifndef VELTO_COMMON_KERNELS_GENERIC_UTF16_TO_UTF8_H_
 #define VELTO_COMMON_KERNELS_GENERIC_UTF16_TO_UTF8_H_
 
-#include "Shared.h"
+#include "common/kernels/generic/Shared.h"
 
 namespace velto {
 namespace kernels {

@@ -10,7 +10,7 @@
 #ifndef VELTO_COMMON_KERNELS_GENERIC_UTF8_TO_UTF16_H_
 #define VELTO_COMMON_KERNELS_GENERIC_UTF8_TO_UTF16_H_
 
-#include "Shared.h"
+#include "common/kernels/generic/Shared.h"
 
 namespace velto {
 namespace kernels {

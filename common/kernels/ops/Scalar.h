@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../Kernels.h"
-#include "../Loads.h"
+#include "common/kernels/Kernels.h"
+#include "common/kernels/Loads.h"
 
 namespace velto {
 namespace kernels {

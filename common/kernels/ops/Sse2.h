@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../Kernels.h"
-#include "../Loads.h"
+#include "common/kernels/Kernels.h"
+#include "common/kernels/Loads.h"
 
 namespace velto {
 namespace kernels {
