@@ -163,7 +163,7 @@ bool vString::matches(const char* pattern, int32_t* matchStart, int32_t* matchLe
   const bool found = matches(patternText, &unitStart, &unitLength, caseSensitive, start);
   if (!found) return ReportMatch(false, 0, 0, matchStart, matchLength);
   // Bytes counted in full width: three per unit can pass 32 bits.
-  unicode::Utf8Walk walk(utf8.data(), utf8.size());
+  unicode::Utf8UnitCursor walk(utf8.data(), utf8.size());
   walk.toUnit(static_cast<uint32_t>(unitStart));
   const std::size_t byteStart = walk.byte();
   walk.toUnit(static_cast<std::size_t>(unitStart) + static_cast<uint32_t>(unitLength));

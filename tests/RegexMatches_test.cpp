@@ -78,7 +78,7 @@ std::vector<Seen> IcuWalk(const char* pattern, const vString& text) {
 // Positions in units mapped to bytes with the sequence walk, from byte 0
 // every time: slow, but the rule that find() has always used.
 int64_t BytesAt(const std::string& bytes, int64_t unit) {
-  unicode::Utf8Walk walk(bytes.data(), bytes.size());
+  unicode::Utf8UnitCursor walk(bytes.data(), bytes.size());
   walk.toUnit(static_cast<std::size_t>(unit));
   return static_cast<int64_t>(walk.byte());
 }
@@ -357,7 +357,7 @@ TEST(RegexAllMatches, TheObjectStaysFreeDuringItsWalk) {
 // start, search the units, walk to the match.
 Found ReferenceFind(const char* pattern, const std::string& bytes, uint32_t from) {
   if (from >= bytes.size()) return testing::kNoMatch;
-  unicode::Utf8Walk walk(bytes.data(), bytes.size());
+  unicode::Utf8UnitCursor walk(bytes.data(), bytes.size());
   walk.toByte(from);
   const vString text(bytes.data(), static_cast<uint32_t>(bytes.size()));
   std::unique_ptr<vRegex> regex = Create(pattern);

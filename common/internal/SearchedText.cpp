@@ -24,13 +24,6 @@ constexpr uint32_t kBlock = 256;
 constexpr unsigned short kReplacement = 0xFFFD;
 constexpr uint32_t kNotFound = 0xFFFFFFFF;
 
-// Bytes of UTF-8 that one decoded unit stands for, when the text was
-// well-formed: a lone surrogate never comes out of the decoder.
-inline uint32_t Utf8Weight(unsigned short unit) {
-  const uint32_t u = unit;
-  return 1u + (u >= 0x80u ? 1u : 0u) + (u >= 0x800u ? 1u : 0u) - ((u & 0xF800u) == 0xD800u ? 1u : 0u);
-}
-
 // Code points that one unit stands for: the low half of a pair adds none.
 inline uint32_t Utf32Weight(unsigned short unit) {
   return (static_cast<uint32_t>(unit) & 0xFC00u) == 0xDC00u ? 0u : 1u;
@@ -39,7 +32,7 @@ inline uint32_t Utf32Weight(unsigned short unit) {
 }  // namespace
 
 uint32_t SearchedText::weight(unsigned short unit) const {
-  return map_ == Map::kUtf32Formula ? Utf32Weight(unit) : Utf8Weight(unit);
+  return map_ == Map::kUtf32Formula ? Utf32Weight(unit) : unicode::Utf8BytesOfUnit(unit);
 }
 
 uint64_t SearchedText::sum(uint32_t from, uint32_t to) const {
@@ -104,7 +97,7 @@ void SearchedText::buildWalkCheckpoints() {
   const uint32_t blocks = length_ / kBlock;
   callerAt_.assign(blocks + 1, 0);
   unitAt_.assign(blocks + 1, 0);
-  unicode::Utf8Walk walk(bytes_.data(), bytes_.size());
+  unicode::Utf8UnitCursor walk(bytes_.data(), bytes_.size());
   for (uint32_t k = 1; k <= blocks; ++k) {
     walk.toUnit(static_cast<std::size_t>(k) * kBlock);
     unitAt_[k] = static_cast<uint32_t>(walk.unit());
@@ -147,7 +140,7 @@ uint64_t SearchedText::toCaller(uint32_t unit) const {
   }
   uint64_t caller = fromCaller;
   if (map_ == Map::kUtf8Walk) {
-    unicode::Utf8Walk walk(bytes_.data(), bytes_.size(), static_cast<std::size_t>(fromCaller), fromUnit);
+    unicode::Utf8UnitCursor walk(bytes_.data(), bytes_.size(), static_cast<std::size_t>(fromCaller), fromUnit);
     walk.toUnit(unit);
     caller = walk.byte();
     unit = static_cast<uint32_t>(walk.unit());
@@ -172,7 +165,7 @@ uint32_t SearchedText::fromCaller(uint64_t offset) const {
   const std::size_t k = static_cast<std::size_t>(
       std::upper_bound(callerAt_.begin(), callerAt_.end(), offset) - callerAt_.begin() - 1);
   if (map_ == Map::kUtf8Walk) {
-    unicode::Utf8Walk walk(bytes_.data(), bytes_.size(), static_cast<std::size_t>(callerAt_[k]),
+    unicode::Utf8UnitCursor walk(bytes_.data(), bytes_.size(), static_cast<std::size_t>(callerAt_[k]),
                   unitAt_[k]);
     walk.toByte(static_cast<std::size_t>(offset));
     return static_cast<uint32_t>(walk.unit());

@@ -4,7 +4,9 @@
 // time.
 //
 //   const velto::kernels::KernelTable& k = velto::kernels::Active();
-//   std::size_t units = k.utf8ToUtf16(bytes, count, out, &wellFormed);
+//   std::size_t units = k.utf8ToUtf16(bytes, length, out, &wellFormed);
+//
+// The number of bytes or units at a pointer is its `length` throughout.
 //
 // Each level is built from the same algorithms (common/kernels/generic/),
 // instantiated over that level's vector operations (common/kernels/ops/);
@@ -49,30 +51,30 @@ struct KernelTable {
   // outside src[0, length) or dst[0, length) is touched.
   std::size_t (*utf8ToUtf16)(const uint8_t* src, std::size_t length, Unit* dst,
                              bool* wellFormed);
-  // Encodes src[0, count) into dst, each unpaired surrogate as U+FFFD, and
-  // returns the bytes written. dst has room for 3 * count bytes.
-  std::size_t (*utf16ToUtf8)(const Unit* src, std::size_t count, char* dst);
-  // The UTF-16 units that src[0, count) decodes to when it is well-formed:
+  // Encodes src[0, length) into dst, each unpaired surrogate as U+FFFD, and
+  // returns the bytes written. dst has room for 3 * length bytes.
+  std::size_t (*utf16ToUtf8)(const Unit* src, std::size_t length, char* dst);
+  // The UTF-16 units that src[0, length) decodes to when it is well-formed:
   // one per byte that starts a character (not 10xxxxxx), one more per
   // four-byte lead (F0 and up). Ill-formed text may decode to more or fewer;
   // the decoder reserves this much and trims.
-  std::size_t (*utf16SizeOfUtf8)(const uint8_t* src, std::size_t count);
-  // Exact size of the UTF-8 form of src[0, count), an unpaired surrogate
+  std::size_t (*utf16SizeOfUtf8)(const uint8_t* src, std::size_t length);
+  // Exact size of the UTF-8 form of src[0, length), an unpaired surrogate
   // counted as the 3 bytes of U+FFFD.
-  std::size_t (*utf8SizeOfUtf16)(const Unit* src, std::size_t count);
-  // The code points of src[0, count): one per unit, less one per high
+  std::size_t (*utf8SizeOfUtf16)(const Unit* src, std::size_t length);
+  // The code points of src[0, length): one per unit, less one per high
   // surrogate that a low one follows; an unpaired surrogate counts as one,
   // as the U+FFFD it becomes.
-  std::size_t (*utf32SizeOfUtf16)(const Unit* src, std::size_t count);
+  std::size_t (*utf32SizeOfUtf16)(const Unit* src, std::size_t length);
 
   // ---- Comparison (common/internal/strings/String16Util.cpp) ----
-  // The first index below `count` at which a and b differ, or `count`.
-  std::size_t (*firstDifference)(const Unit* a, const Unit* b, std::size_t count);
+  // The first index below `length` at which a and b differ, or `length`.
+  std::size_t (*firstDifference)(const Unit* a, const Unit* b, std::size_t length);
 
   // ---- Case (common/internal/strings/String16Util.cpp) ----
-  // Whether a[0, count) and b[0, count) are equal once 'A'-'Z' are folded
+  // Whether a[0, length) and b[0, length) are equal once 'A'-'Z' are folded
   // to 'a'-'z' through the library's lower-case table; nothing else folds.
-  bool (*asciiFoldEqual)(const Unit* a, const Unit* b, std::size_t count);
+  bool (*asciiFoldEqual)(const Unit* a, const Unit* b, std::size_t length);
 
   // ---- Hash (common/internal/strings/CodePointHash.cpp) ----
   // The base-131 hash of the code points of units[0, length).

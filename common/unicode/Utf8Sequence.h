@@ -65,12 +65,12 @@ constexpr std::size_t Utf16UnitsOfSequence(std::size_t length) { return length =
 
 // Byte and unit offsets of one UTF-8 text and its decoded UTF-16 form, moved
 // forward together one sequence at a time, never past the end.
-class Utf8Walk {
+class Utf8UnitCursor {
  public:
-  Utf8Walk(const char* bytes, std::size_t size)
+  Utf8UnitCursor(const char* bytes, std::size_t size)
       : bytes_(reinterpret_cast<const unsigned char*>(bytes)), size_(size) {}
   // Starts at a sequence boundary known from an earlier walk of the text.
-  Utf8Walk(const char* bytes, std::size_t size, std::size_t byte, std::size_t unit)
+  Utf8UnitCursor(const char* bytes, std::size_t size, std::size_t byte, std::size_t unit)
       : bytes_(reinterpret_cast<const unsigned char*>(bytes)), size_(size), byte_(byte),
         unit_(unit) {}
 

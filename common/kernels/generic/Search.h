@@ -194,7 +194,7 @@ struct Candidates : LanesOf<Ops> {
 // The whole searches of one level, with the answers of the standard
 // string's find, rfind and a count of matches that do not overlap.
 template <typename Ops>
-struct UnitSearch {
+struct Searches {
   using Scan = Candidates<Ops>;
 
   static uint32_t Find(const Unit* text, uint32_t length, const Unit* needle,

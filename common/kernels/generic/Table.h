@@ -31,11 +31,11 @@ constexpr KernelTable MakeTable(const char* name) {
   table.firstDifference = &Compare<Ops>::FirstDifference;
   table.asciiFoldEqual = &Compare<Ops>::AsciiFoldEqual;
   table.hashCodePoints = &Hash<Ops>::HashCodePoints;
-  table.findUnits = &UnitSearch<Ops>::Find;
-  table.findLastUnits = &UnitSearch<Ops>::FindLast;
-  table.countUnits = &UnitSearch<Ops>::Count;
+  table.findUnits = &Searches<Ops>::Find;
+  table.findLastUnits = &Searches<Ops>::FindLast;
+  table.countUnits = &Searches<Ops>::Count;
   table.shortSearchUnits = Ops::kShortSearchUnits16;
-  table.findShortUnits = &UnitSearch<typename Ops::ShortSearch>::Find;
+  table.findShortUnits = &Searches<typename Ops::ShortSearch>::Find;
   return table;
 }
 
