@@ -1,52 +1,25 @@
 // vString: construction, copies, equality, concatenation, slicing, code
 // points, trimming and case mapping.
-#include "String.h"
+#include "common/String.h"
 
-#include <atomic>
 #include <cstring>
 #include <ostream>
 #include <utility>
 
-#include "../platform/android_log.h"
-#include "internal/LowerCaseTable.h"
-#include "internal/String16Util.h"
-#include "internal/StringUtil.h"
-#include "internal/Transcode.h"
-#include "internal/Utf16.h"
-#include "internal/ValueLimit.h"
+#include "platform/android_log.h"
+#include "common/unicode/LowerCaseTable.h"
+#include "common/internal/strings/String16Util.h"
+#include "common/internal/strings/StringUtil.h"
+#include "common/internal/strings/Transcode.h"
+#include "common/unicode/Utf16.h"
+#include "common/internal/strings/ValueLimit.h"
 
 namespace velto {
 
-using internal::FitsInValue;
-using internal::ReportTooLong;
-using internal::TextOrEmpty;
-using internal::TooLongOutcome;
-
-namespace internal {
-
-namespace {
-// Always at most kMaxValueUnits, so 32 bits hold it.
-std::atomic<uint32_t> g_maxValueUnits{static_cast<uint32_t>(kMaxValueUnits)};
-}  // namespace
-
-uint64_t MaxValueUnits() noexcept { return g_maxValueUnits.load(std::memory_order_relaxed); }
-
-void ReportTooLong(uint64_t units, TooLongOutcome outcome) {
-  platform::AndroidLogPrint(
-      platform::ANDROID_LOG_ERROR, "common/String (41) ",
-      "Text too long for a string: %llu code units, at most %llu; the string is left %s",
-      static_cast<unsigned long long>(units), static_cast<unsigned long long>(MaxValueUnits()),
-      outcome == TooLongOutcome::kLeftEmpty ? "empty" : "unchanged");
-}
-
-namespace testing {
-void SetMaxValueUnits(uint64_t units) noexcept {
-  const uint64_t limit = units == 0 || units > kMaxValueUnits ? kMaxValueUnits : units;
-  g_maxValueUnits.store(static_cast<uint32_t>(limit), std::memory_order_relaxed);
-}
-}  // namespace testing
-
-}  // namespace internal
+using internal::strings::FitsInValue;
+using internal::strings::ReportTooLong;
+using internal::strings::TextOrEmpty;
+using internal::strings::TooLongOutcome;
 
 namespace {
 
@@ -75,11 +48,11 @@ Utf32Extent MeasureUtf32(const unsigned int* utf32, uint32_t length) {
       continue;
     }
     if (value == 0) break;
-    if (!internal::IsScalarValue(value)) {
+    if (!unicode::IsScalarValue(value)) {
       extent.invalid = value;
       break;
     }
-    extent.units += internal::IsSupplementary(value) ? 2 : 1;
+    extent.units += unicode::IsSupplementary(value) ? 2 : 1;
   }
   return extent;
 }
@@ -94,7 +67,7 @@ void MapAsciiRange(string16* units, unsigned short from, unsigned short to, int 
 // Whether a value of `units` units may take `extra` more; one log line when
 // it may not, and the value is then to be left as it is.
 bool CanGrow(std::size_t units, std::size_t extra) {
-  const uint64_t total = internal::SumOfUnits(units, extra);
+  const uint64_t total = internal::strings::SumOfUnits(units, extra);
   if (FitsInValue(total)) return true;
   ReportTooLong(total, TooLongOutcome::kLeftUnchanged);
   return false;
@@ -107,13 +80,13 @@ vString::vString(const char* utf8, uint32_t length) {
   std::size_t bytes = length;
   if (length == npos) {
     bytes = std::strlen(utf8);
-    if (internal::LongerThan32Bits(bytes)) {
+    if (internal::strings::LongerThan32Bits(bytes)) {
       ReportTooLong(bytes, TooLongOutcome::kLeftEmpty);
       return;
     }
   }
   // Ill-formed input is substituted, never reported: the result is the text.
-  internal::UTF8ToUTF16(utf8, bytes, &units_);
+  internal::strings::Utf8ToUtf16(utf8, bytes, &units_);
   // No byte gives more than one unit, so only the limit a test lowered, or
   // 2^32 - 1 bytes of ASCII, ends here.
   if (!FitsInValue(units_.size())) {
@@ -125,7 +98,7 @@ vString::vString(const char* utf8, uint32_t length) {
 
 vString::vString(const unsigned short* utf16, uint32_t length) {
   if (utf16 == nullptr) return;
-  const std::size_t units = length == npos ? internal::c16len(utf16) : length;
+  const std::size_t units = length == npos ? internal::strings::c16len(utf16) : length;
   if (!FitsInValue(units)) {
     ReportTooLong(units, TooLongOutcome::kLeftEmpty);
     return;
@@ -163,9 +136,9 @@ vString::vString(const unsigned int* utf32, uint32_t length) {
   }
   for (; i < extent.values; ++i) {
     const uint32_t value = utf32[i];
-    if (internal::IsSupplementary(value)) {
-      *out++ = internal::HighSurrogateOf(value);
-      *out++ = internal::LowSurrogateOf(value);
+    if (unicode::IsSupplementary(value)) {
+      *out++ = unicode::HighSurrogateOf(value);
+      *out++ = unicode::LowSurrogateOf(value);
     } else {
       *out++ = static_cast<unsigned short>(value);
     }
@@ -192,28 +165,28 @@ std::u16string_view vString::view() const noexcept {
 
 std::u16string vString::toU16String() const { return std::u16string(view()); }
 
-std::string vString::toUTF8() const { return internal::UTF16ToUTF8(units_); }
+std::string vString::toUTF8() const { return internal::strings::Utf16ToUtf8(units_); }
 
 bool vString::operator==(const vString& other) const {
   return units_.size() == other.units_.size() &&
-         internal::c16memcmp(units_.data(), other.units_.data(), units_.size()) == 0;
+         internal::strings::c16memcmp(units_.data(), other.units_.data(), units_.size()) == 0;
 }
 
 bool vString::operator==(const unsigned short* utf16) const {
   utf16 = TextOrEmpty(utf16);
-  return internal::c16len(utf16) == units_.size() &&
-         internal::c16memcmp(units_.data(), utf16, units_.size()) == 0;
+  return internal::strings::c16len(utf16) == units_.size() &&
+         internal::strings::c16memcmp(units_.data(), utf16, units_.size()) == 0;
 }
 
 bool vString::operator==(const uint32_t& codePoint) const {
   // Beyond U+10FFFF the pair formulas wrap into units that some texts hold;
   // no text encodes such a value, so none equals it.
-  if (codePoint > internal::kMaxCodePoint) return false;
-  if (!internal::IsSupplementary(codePoint)) {
+  if (codePoint > unicode::kMaxCodePoint) return false;
+  if (!unicode::IsSupplementary(codePoint)) {
     return units_.size() == 1 && units_[0] == codePoint;
   }
-  return units_.size() == 2 && units_[0] == internal::HighSurrogateOf(codePoint) &&
-         units_[1] == internal::LowSurrogateOf(codePoint);
+  return units_.size() == 2 && units_[0] == unicode::HighSurrogateOf(codePoint) &&
+         units_[1] == unicode::LowSurrogateOf(codePoint);
 }
 
 vString& vString::append(const vString& other) {
@@ -224,7 +197,7 @@ vString& vString::append(const vString& other) {
 
 vString& vString::append(const unsigned short* utf16) {
   utf16 = TextOrEmpty(utf16);
-  const std::size_t extra = internal::c16len(utf16);
+  const std::size_t extra = internal::strings::c16len(utf16);
   if (CanGrow(units_.size(), extra)) units_.append(utf16, extra);
   return *this;
 }
@@ -240,7 +213,7 @@ vString vString::operator+(const vString& other) const {
 
 vString vString::operator+(const unsigned short* utf16) const {
   utf16 = TextOrEmpty(utf16);
-  const std::size_t extra = internal::c16len(utf16);
+  const std::size_t extra = internal::strings::c16len(utf16);
   if (!CanGrow(units_.size(), extra)) return *this;
   string16 sum;
   sum.reserve(units_.size() + extra);
@@ -273,12 +246,12 @@ bool vString::char32At(uint32_t* position, uint32_t* codePoint) const {
     return false;
   }
   const uint32_t unit = units_[i];
-  if (!internal::IsSurrogate(unit)) {
+  if (!unicode::IsSurrogate(unit)) {
     if (codePoint != nullptr) *codePoint = unit;
     return true;
   }
-  if (internal::IsHighSurrogate(unit) && i + 1 < n && internal::IsLowSurrogate(units_[i + 1])) {
-    if (codePoint != nullptr) *codePoint = internal::CombineSurrogates(unit, units_[i + 1]);
+  if (unicode::IsHighSurrogate(unit) && i + 1 < n && unicode::IsLowSurrogate(units_[i + 1])) {
+    if (codePoint != nullptr) *codePoint = unicode::CombineSurrogates(unit, units_[i + 1]);
     *position = i + 1;
     return true;
   }
@@ -289,24 +262,24 @@ bool vString::char32At(uint32_t* position, uint32_t* codePoint) const {
 bool vString::has2CodePointUTF16Character(const unsigned short* utf16) const {
   utf16 = TextOrEmpty(utf16);
   for (; *utf16 != 0; ++utf16) {
-    if (internal::IsSurrogate(*utf16)) return true;
+    if (unicode::IsSurrogate(*utf16)) return true;
   }
   return false;
 }
 
 void vString::trimWhiteSpace() {
   string16 trimmed;
-  internal::TrimWhitespace(units_, internal::TRIM_ALL, &trimmed);
+  internal::strings::TrimWhitespace(units_, internal::strings::TRIM_ALL, &trimmed);
   units_ = std::move(trimmed);
 }
 
 vString& vString::toLower() {
-  MapAsciiRange(&units_, 'A', 'Z', internal::kAsciiCaseDistance);
+  MapAsciiRange(&units_, 'A', 'Z', unicode::kAsciiCaseDistance);
   return *this;
 }
 
 vString& vString::toUpper() {
-  MapAsciiRange(&units_, 'a', 'z', -internal::kAsciiCaseDistance);
+  MapAsciiRange(&units_, 'a', 'z', -unicode::kAsciiCaseDistance);
   return *this;
 }
 
@@ -324,7 +297,7 @@ vString vString::toUpperCase() const {
 
 bool operator<(const vString& a, const vString& b) noexcept {
   const uint32_t common = a.length() < b.length() ? a.length() : b.length();
-  const int order = internal::c16memcmp(a.data(), b.data(), common);
+  const int order = internal::strings::c16memcmp(a.data(), b.data(), common);
   return order != 0 ? order < 0 : a.length() < b.length();
 }
 

@@ -1,13 +1,13 @@
 // vStringIterator: an owned copy of the text walked by the rules of
-// internal::CodePointCursor, with a log line for each unit it cannot decode.
-#include "StringIterator.h"
+// internal::strings::CodePointCursor, with a log line for each unit it cannot decode.
+#include "common/StringIterator.h"
 
 #include <string>
 #include <utility>
 
-#include "../platform/android_log.h"
-#include "internal/CodePointCursor.h"
-#include "internal/LogQuote.h"
+#include "platform/android_log.h"
+#include "common/internal/strings/CodePointCursor.h"
+#include "common/internal/LogQuote.h"
 
 namespace velto {
 
@@ -29,7 +29,7 @@ void ReportUndecodable(const char* tag, uint32_t position, const vString& text) 
 // Runs `step` on a cursor over an iterator's fields and keeps where it ends.
 template <typename Stepper>
 auto Step(const vString& text, uint32_t* position, bool* steppedForward, Stepper step) {
-  internal::CodePointCursor cursor(text, *position, *steppedForward);
+  internal::strings::CodePointCursor cursor(text, *position, *steppedForward);
   const auto result = step(&cursor);
   *position = cursor.position();
   *steppedForward = cursor.steppedForward();
@@ -67,38 +67,38 @@ vStringIterator& vStringIterator::operator=(vStringIterator&& other) noexcept {
 
 unsigned short vStringIterator::next() {
   return Step(text_, &position_, &steppedForward_,
-              [](internal::CodePointCursor* cursor) { return cursor->next(); });
+              [](internal::strings::CodePointCursor* cursor) { return cursor->next(); });
 }
 
 unsigned short vStringIterator::previous() {
   return Step(text_, &position_, &steppedForward_,
-              [](internal::CodePointCursor* cursor) { return cursor->previous(); });
+              [](internal::strings::CodePointCursor* cursor) { return cursor->previous(); });
 }
 
 bool vStringIterator::hasNext() const {
-  return internal::CodePointCursor(text_, position_, steppedForward_).hasNext();
+  return internal::strings::CodePointCursor(text_, position_, steppedForward_).hasNext();
 }
 
 bool vStringIterator::hasPrevious() const {
-  return internal::CodePointCursor(text_, position_, steppedForward_).hasPrevious();
+  return internal::strings::CodePointCursor(text_, position_, steppedForward_).hasPrevious();
 }
 
 uint32_t vStringIterator::index() const {
-  return internal::CodePointCursor(text_, position_, steppedForward_).index();
+  return internal::strings::CodePointCursor(text_, position_, steppedForward_).index();
 }
 
 uint32_t vStringIterator::nextIndex() const {
-  return internal::CodePointCursor(text_, position_, steppedForward_).nextIndex();
+  return internal::strings::CodePointCursor(text_, position_, steppedForward_).nextIndex();
 }
 
 uint32_t vStringIterator::previousIndex() const {
-  return internal::CodePointCursor(text_, position_, steppedForward_).previousIndex();
+  return internal::strings::CodePointCursor(text_, position_, steppedForward_).previousIndex();
 }
 
 uint32_t vStringIterator::nextChar32() {
   uint32_t undecodableAt = vString::npos;
   const uint32_t codePoint = Step(text_, &position_, &steppedForward_,
-                                  [&undecodableAt](internal::CodePointCursor* cursor) {
+                                  [&undecodableAt](internal::strings::CodePointCursor* cursor) {
                                     return cursor->nextChar32(&undecodableAt);
                                   });
   if (undecodableAt != vString::npos) ReportUndecodable(kForwardTag, undecodableAt, text_);
@@ -108,7 +108,7 @@ uint32_t vStringIterator::nextChar32() {
 uint32_t vStringIterator::previousChar32() {
   uint32_t undecodableAt = vString::npos;
   const uint32_t codePoint = Step(text_, &position_, &steppedForward_,
-                                  [&undecodableAt](internal::CodePointCursor* cursor) {
+                                  [&undecodableAt](internal::strings::CodePointCursor* cursor) {
                                     return cursor->previousChar32(&undecodableAt);
                                   });
   if (undecodableAt != vString::npos) ReportUndecodable(kBackwardTag, undecodableAt, text_);

@@ -1,13 +1,12 @@
 // vString: equality with or without regard to ASCII case, and prefix and
 // suffix tests for code points and strings.
-#include "String.h"
+#include "common/String.h"
 
-#include "internal/LowerCaseTable.h"
-#include "internal/String16Util.h"
-#include "internal/StringUtil.h"
-#include "internal/Utf16.h"
-#include "internal/ValueLimit.h"
-#include "kernels/Kernels.h"
+#include "common/unicode/LowerCaseTable.h"
+#include "common/internal/strings/String16Util.h"
+#include "common/internal/strings/StringUtil.h"
+#include "common/unicode/Utf16.h"
+#include "common/internal/strings/ValueLimit.h"
 
 namespace velto {
 
@@ -17,7 +16,7 @@ namespace {
 // Folds through the library's fixed lower-case table (the kernels keep to
 // it), which covers the values 0-255; every unit above that is its own fold.
 bool FoldedUnitsEqual(const string16& a, const string16& b) {
-  return a.size() == b.size() && kernels::Active().asciiFoldEqual(a.data(), b.data(), a.size());
+  return a.size() == b.size() && internal::strings::AsciiFoldEqual(a.data(), b.data(), a.size());
 }
 
 // Whether the code unit `unit` stands for the BMP value `value`. Ignoring
@@ -26,8 +25,8 @@ bool FoldedUnitsEqual(const string16& a, const string16& b) {
 bool UnitMatchesValue(uint32_t unit, uint32_t value, bool caseSensitive) {
   if (unit == value) return true;
   if (caseSensitive) return false;
-  using internal::IsAsciiUpper;
-  using internal::kAsciiCaseDistance;
+  using unicode::IsAsciiUpper;
+  using unicode::kAsciiCaseDistance;
   return (IsAsciiUpper(value) && unit == value + kAsciiCaseDistance) ||
          (IsAsciiUpper(unit) && unit + kAsciiCaseDistance == value);
 }
@@ -49,25 +48,25 @@ bool vString::equals(const unsigned short* other, bool caseSensitive) const {
   if (caseSensitive) return *this == other;
   // Measured first: an array of another length, however long, is not equal
   // and need not be copied.
-  other = internal::TextOrEmpty(other);
-  const std::size_t units = internal::c16len(other);
+  other = internal::strings::TextOrEmpty(other);
+  const std::size_t units = internal::strings::c16len(other);
   return units == units_.size() && FoldedUnitsEqual(units_, string16(other, units));
 }
 
 bool vString::startsWith(const uint32_t& codePoint, bool caseSensitive) const {
   if (units_.empty()) return false;
-  if (!internal::IsSupplementary(codePoint)) {
+  if (!unicode::IsSupplementary(codePoint)) {
     return UnitMatchesValue(units_.front(), codePoint, caseSensitive);
   }
-  return internal::IsHighSurrogate(units_.front()) && DecodesTo(*this, 0, codePoint);
+  return unicode::IsHighSurrogate(units_.front()) && DecodesTo(*this, 0, codePoint);
 }
 
 bool vString::endsWith(const uint32_t& codePoint, bool caseSensitive) const {
   if (units_.empty()) return false;
-  if (!internal::IsSupplementary(codePoint)) {
+  if (!unicode::IsSupplementary(codePoint)) {
     return UnitMatchesValue(units_.back(), codePoint, caseSensitive);
   }
-  return units_.size() >= 2 && internal::IsLowSurrogate(units_.back()) &&
+  return units_.size() >= 2 && unicode::IsLowSurrogate(units_.back()) &&
          DecodesTo(*this, length() - 2, codePoint);
 }
 
@@ -77,18 +76,18 @@ namespace {
 // `atEnd`, at the back of `text`. An affix longer than the text is measured
 // but never copied.
 bool HasAffix(const string16& text, const unsigned short* affix, bool atEnd, bool caseSensitive) {
-  affix = internal::TextOrEmpty(affix);
-  const std::size_t units = internal::c16len(affix);
+  affix = internal::strings::TextOrEmpty(affix);
+  const std::size_t units = internal::strings::c16len(affix);
   if (units > text.size()) return false;
   const string16 copy(affix, units);
-  return atEnd ? internal::EndsWith(text, copy, caseSensitive)
-               : internal::StartsWith(text, copy, caseSensitive);
+  return atEnd ? internal::strings::EndsWith(text, copy, caseSensitive)
+               : internal::strings::StartsWith(text, copy, caseSensitive);
 }
 
 }  // namespace
 
 bool vString::startsWith(const vString& prefix, bool caseSensitive) const {
-  return internal::StartsWith(units_, prefix.units_, caseSensitive);
+  return internal::strings::StartsWith(units_, prefix.units_, caseSensitive);
 }
 
 bool vString::startsWith(const unsigned short* prefix, bool caseSensitive) const {
@@ -96,7 +95,7 @@ bool vString::startsWith(const unsigned short* prefix, bool caseSensitive) const
 }
 
 bool vString::endsWith(const vString& suffix, bool caseSensitive) const {
-  return internal::EndsWith(units_, suffix.units_, caseSensitive);
+  return internal::strings::EndsWith(units_, suffix.units_, caseSensitive);
 }
 
 bool vString::endsWith(const unsigned short* suffix, bool caseSensitive) const {

@@ -3,11 +3,11 @@
 // locale, or a locale given. While that locale is the classic one the
 // answers come from a path without streams that gives the same results, many
 // times faster.
-#include "String.h"
+#include "common/String.h"
 
 #include <cstdint>
 
-#include "internal/NumberConversion.h"
+#include "common/internal/numbers/NumberConversion.h"
 
 namespace velto {
 
@@ -15,11 +15,11 @@ namespace {
 
 // Widens the classic ASCII text into `*units`. Memory exhaustion leaves the
 // units empty, as the stream path answers then.
-void AssignText(const internal::NumberText& text, string16* units) noexcept {
+void AssignText(const internal::numbers::NumberText& text, string16* units) noexcept {
   // Widened on the stack, then copied in once: resizing first would fill
   // the units with zeros, and assigning from char iterators would build a
   // temporary string.
-  char16 wide[internal::NumberText::kCapacity];
+  char16 wide[internal::numbers::NumberText::kCapacity];
   for (uint32_t i = 0; i < text.length; ++i) wide[i] = static_cast<unsigned char>(text.chars[i]);
   try {
     units->assign(wide, text.length);
@@ -31,14 +31,14 @@ void AssignText(const internal::NumberText& text, string16* units) noexcept {
 // Tells whether the extraction succeeded; `*value` as it left it.
 template <typename T>
 bool ParseNumber(const vString& text, T* value, const std::locale& locale) {
-  if (internal::LocaleIsClassic(locale)) {
-    const internal::ParseOutcome outcome =
-        internal::ClassicParse(text.data(), text.length(), value);
-    if (outcome != internal::ParseOutcome::kUndecided) {
-      return outcome == internal::ParseOutcome::kRead;
+  if (internal::numbers::LocaleIsClassic(locale)) {
+    const internal::numbers::ParseOutcome outcome =
+        internal::numbers::ClassicParse(text.data(), text.length(), value);
+    if (outcome != internal::numbers::ParseOutcome::kUndecided) {
+      return outcome == internal::numbers::ParseOutcome::kRead;
     }
   }
-  return internal::StreamParse(text, value, &locale);
+  return internal::numbers::StreamParse(text, value, &locale);
 }
 
 bool FitsInt32(long value) {
@@ -68,9 +68,9 @@ vString vString::fromInt(int value, const std::locale& locale) { return fromLong
 
 // The value is built in place and returned by name, so nothing is moved.
 vString vString::fromLong(long value, const std::locale& locale) {
-  if (!internal::LocaleIsClassic(locale)) return internal::StreamFormat(value, &locale);
+  if (!internal::numbers::LocaleIsClassic(locale)) return internal::numbers::StreamFormat(value, &locale);
   vString text;
-  AssignText(internal::ClassicFormat(value), &text.units_);
+  AssignText(internal::numbers::ClassicFormat(value), &text.units_);
   return text;
 }
 
@@ -80,9 +80,9 @@ vString vString::fromFloat(float value, const std::locale& locale) {
 }
 
 vString vString::fromDouble(double value, const std::locale& locale) {
-  if (!internal::LocaleIsClassic(locale)) return internal::StreamFormat(value, &locale);
+  if (!internal::numbers::LocaleIsClassic(locale)) return internal::numbers::StreamFormat(value, &locale);
   vString text;
-  AssignText(internal::ClassicFormat(value), &text.units_);
+  AssignText(internal::numbers::ClassicFormat(value), &text.units_);
   return text;
 }
 

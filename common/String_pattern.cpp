@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "internal/PatternCache.h"
-#include "internal/RegexCheck.h"
-#include "RegularExpression.h"
-#include "String.h"
-#include "UTFConversionUtil.h"
-#include "internal/Utf16.h"
-#include "internal/Utf8Sequence.h"
+#include "common/internal/PatternCache.h"
+#include "common/internal/RegexCheck.h"
+#include "common/RegularExpression.h"
+#include "common/String.h"
+#include "common/UTFConversionUtil.h"
+#include "common/unicode/Utf16.h"
+#include "common/unicode/Utf8Sequence.h"
 
 namespace velto {
 
@@ -48,9 +48,9 @@ vString WellFormed(const vString& text) {
   std::u16string units;
   units.reserve(text.length());
   ForEachCodePoint(text, [&units](uint32_t c) {
-    if (internal::IsSupplementary(c)) {
-      units.push_back(internal::HighSurrogateOf(c));
-      units.push_back(internal::LowSurrogateOf(c));
+    if (unicode::IsSupplementary(c)) {
+      units.push_back(unicode::HighSurrogateOf(c));
+      units.push_back(unicode::LowSurrogateOf(c));
     } else {
       units.push_back(static_cast<char16_t>(c));
     }
@@ -163,7 +163,7 @@ bool vString::matches(const char* pattern, int32_t* matchStart, int32_t* matchLe
   const bool found = matches(patternText, &unitStart, &unitLength, caseSensitive, start);
   if (!found) return ReportMatch(false, 0, 0, matchStart, matchLength);
   // Bytes counted in full width: three per unit can pass 32 bits.
-  internal::Utf8Walk walk(utf8.data(), utf8.size());
+  unicode::Utf8UnitCursor walk(utf8.data(), utf8.size());
   walk.toUnit(static_cast<uint32_t>(unitStart));
   const std::size_t byteStart = walk.byte();
   walk.toUnit(static_cast<std::size_t>(unitStart) + static_cast<uint32_t>(unitLength));

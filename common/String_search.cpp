@@ -6,32 +6,32 @@
 #include <array>
 #include <cstdint>
 
-#include "String16.h"
-#include "String.h"
-#include "internal/String16Util.h"
-#include "internal/UnitSearch.h"
-#include "internal/Utf16.h"
-#include "internal/ValueLimit.h"
+#include "common/String16.h"
+#include "common/String.h"
+#include "common/internal/strings/String16Util.h"
+#include "common/internal/strings/UnitSearch.h"
+#include "common/unicode/Utf16.h"
+#include "common/internal/strings/ValueLimit.h"
 
 namespace velto {
 
 namespace {
 
-using internal::CountUnits;
-using internal::FindLastUnits;
-using internal::FindUnits;
+using internal::strings::CountUnits;
+using internal::strings::FindLastUnits;
+using internal::strings::FindUnits;
 
 // The code units a code point is searched as: one below U+10000 (surrogate
 // values included), its pair from there up to U+10FFFF, none beyond.
 class CodePointUnits {
  public:
   explicit CodePointUnits(uint32_t codePoint) {
-    if (!internal::IsSupplementary(codePoint)) {
+    if (!unicode::IsSupplementary(codePoint)) {
       units_[0] = static_cast<unsigned short>(codePoint);
       length_ = 1;
-    } else if (codePoint <= internal::kMaxCodePoint) {
-      units_[0] = internal::HighSurrogateOf(codePoint);
-      units_[1] = internal::LowSurrogateOf(codePoint);
+    } else if (codePoint <= unicode::kMaxCodePoint) {
+      units_[0] = unicode::HighSurrogateOf(codePoint);
+      units_[1] = unicode::LowSurrogateOf(codePoint);
       length_ = 2;
     }
   }
@@ -51,7 +51,7 @@ class CodePointUnits {
 // the text, however long, is found nowhere: `*fits` is then false and the
 // count is not used.
 uint32_t UnitCount(const unsigned short* utf16, uint32_t textLength, bool* fits) {
-  const std::size_t units = internal::c16len(internal::TextOrEmpty(utf16));
+  const std::size_t units = internal::strings::c16len(internal::strings::TextOrEmpty(utf16));
   *fits = units <= textLength;
   return *fits ? static_cast<uint32_t>(units) : 0;
 }
@@ -66,7 +66,7 @@ uint32_t vString::indexOf(const unsigned short* needle, uint32_t start) const {
   bool fits = false;
   const uint32_t units = UnitCount(needle, length(), &fits);
   if (!fits) return npos;
-  return FindUnits(data(), length(), internal::TextOrEmpty(needle), units, start);
+  return FindUnits(data(), length(), internal::strings::TextOrEmpty(needle), units, start);
 }
 
 uint32_t vString::indexOf(const uint32_t& codePoint, uint32_t start) const {
@@ -83,7 +83,7 @@ uint32_t vString::lastIndexOf(const unsigned short* needle, uint32_t start) cons
   bool fits = false;
   const uint32_t units = UnitCount(needle, length(), &fits);
   if (!fits) return npos;
-  return FindLastUnits(data(), length(), internal::TextOrEmpty(needle), units, start);
+  return FindLastUnits(data(), length(), internal::strings::TextOrEmpty(needle), units, start);
 }
 
 uint32_t vString::lastIndexOf(const uint32_t& codePoint, uint32_t start) const {
@@ -109,7 +109,7 @@ uint32_t vString::count(const unsigned short* needle) const {
   bool fits = false;
   const uint32_t units = UnitCount(needle, length(), &fits);
   if (!fits) return 0;
-  return CountUnits(data(), length(), internal::TextOrEmpty(needle), units);
+  return CountUnits(data(), length(), internal::strings::TextOrEmpty(needle), units);
 }
 
 }  // namespace velto

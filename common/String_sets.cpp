@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "String16.h"
-#include "internal/CodePointHash.h"
-#include "String.h"
-#include "internal/Utf16.h"
+#include "common/String16.h"
+#include "common/internal/strings/CodePointHash.h"
+#include "common/String.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 
@@ -40,15 +40,15 @@ bool IsMember(const vString& set, uint32_t codePoint) {
   const uint32_t length = set.length();
   if (length > kScannedSetUnits) return set.indexOf(codePoint, 0) != npos;
   const unsigned short* units = set.data();
-  if (!internal::IsSupplementary(codePoint)) {
+  if (!unicode::IsSupplementary(codePoint)) {
     for (uint32_t i = 0; i < length; ++i) {
       if (units[i] == codePoint) return true;
     }
     return false;
   }
-  if (codePoint > internal::kMaxCodePoint) return false;
-  const unsigned short high = internal::HighSurrogateOf(codePoint);
-  const unsigned short low = internal::LowSurrogateOf(codePoint);
+  if (codePoint > unicode::kMaxCodePoint) return false;
+  const unsigned short high = unicode::HighSurrogateOf(codePoint);
+  const unsigned short low = unicode::LowSurrogateOf(codePoint);
   for (uint32_t i = 0; i + 1 < length; ++i) {
     if (units[i] == high && units[i + 1] == low) return true;
   }
@@ -86,8 +86,8 @@ std::vector<vString> SplitAtMembers(const vString& text, const vString& set,
 // Whether `at` is the low half of a pair, which a search from there must not
 // cut; an unpaired low surrogate is a unit of its own.
 bool CutsPair(const vString& text, uint32_t at) {
-  return at > 0 && at < text.length() && internal::IsLowSurrogate(text[at]) &&
-         internal::IsHighSurrogate(text[at - 1]);
+  return at > 0 && at < text.length() && unicode::IsLowSurrogate(text[at]) &&
+         unicode::IsHighSurrogate(text[at - 1]);
 }
 
 // Where a backward search from `start` begins: at most the length, and at
@@ -104,13 +104,13 @@ uint32_t vString::findFirstOf(const vString& set, uint32_t start) const {
   const uint32_t textLength = length();
   if (start >= textLength) return npos;
   // A start on the low half of a pair does not reach back into that pair.
-  uint32_t from = internal::IsLowSurrogate(units_[start]) ? start + 1 : start;
+  uint32_t from = unicode::IsLowSurrogate(units_[start]) ? start + 1 : start;
   while (from < textLength) {
     const uint32_t found = ToPosition(units_.find_first_of(set.units_, from));
     if (found == npos) return npos;
     const unsigned short unit = units_[found];
-    if (!internal::IsSurrogate(unit)) return found;
-    if (internal::IsHighSurrogate(unit)) {
+    if (!unicode::IsSurrogate(unit)) return found;
+    if (unicode::IsHighSurrogate(unit)) {
       uint32_t last = found;
       uint32_t codePoint = 0;
       const bool paired = char32At(&last, &codePoint);
@@ -137,9 +137,9 @@ uint32_t vString::findLastOf(const vString& set, uint32_t start) const {
     const uint32_t found = ToPosition(units_.find_last_of(set.units_, at));
     if (found == npos) return npos;
     const unsigned short unit = units_[found];
-    if (!internal::IsSurrogate(unit)) return found;
+    if (!unicode::IsSurrogate(unit)) return found;
     uint32_t examined = found;
-    if (internal::IsHighSurrogate(unit)) {
+    if (unicode::IsHighSurrogate(unit)) {
       if (MemberStartsAt(*this, found, set)) return found;
     } else if (found > 0) {
       examined = found - 1;
@@ -160,12 +160,12 @@ uint32_t vString::findFirstNotOf(const vString& set, uint32_t start) const {
   uint32_t at = CutsPair(*this, start) ? start + 1 : start;
   while (at < textLength) {
     const unsigned short unit = units_[at];
-    if (!internal::IsSurrogate(unit)) {
+    if (!unicode::IsSurrogate(unit)) {
       if (!IsMember(set, unit)) return at;
       ++at;
-    } else if (internal::IsHighSurrogate(unit) && at + 1 < textLength &&
-               internal::IsLowSurrogate(units_[at + 1])) {
-      if (!IsMember(set, internal::CombineSurrogates(unit, units_[at + 1]))) return at;
+    } else if (unicode::IsHighSurrogate(unit) && at + 1 < textLength &&
+               unicode::IsLowSurrogate(units_[at + 1])) {
+      if (!IsMember(set, unicode::CombineSurrogates(unit, units_[at + 1]))) return at;
       at += 2;
     } else {
       return at;  // unpaired: in no set
@@ -184,12 +184,12 @@ uint32_t vString::findLastNotOf(const vString& set, uint32_t start) const {
   uint32_t end = BackwardStart(*this, start);
   while (end > 0) {
     const unsigned short unit = units_[end - 1];
-    if (!internal::IsSurrogate(unit)) {
+    if (!unicode::IsSurrogate(unit)) {
       if (!IsMember(set, unit)) return end - 1;
       --end;
-    } else if (internal::IsLowSurrogate(unit) && end >= 2 &&
-               internal::IsHighSurrogate(units_[end - 2])) {
-      if (!IsMember(set, internal::CombineSurrogates(units_[end - 2], unit))) return end - 2;
+    } else if (unicode::IsLowSurrogate(unit) && end >= 2 &&
+               unicode::IsHighSurrogate(units_[end - 2])) {
+      if (!IsMember(set, unicode::CombineSurrogates(units_[end - 2], unit))) return end - 2;
       end -= 2;
     } else {
       return end - 1;  // unpaired: in no set
@@ -203,7 +203,7 @@ uint32_t vString::findLastNotOf(const unsigned short* set, uint32_t start) const
 }
 
 std::vector<vString> vString::split(const uint32_t& separator, bool keepEmptyPieces) const {
-  const uint32_t separatorLength = internal::IsSupplementary(separator) ? 2 : 1;
+  const uint32_t separatorLength = unicode::IsSupplementary(separator) ? 2 : 1;
   std::vector<vString> pieces;
   // Counting first (a fast scan) lets the vector be sized once instead of
   // growing and moving its pieces. Without empty pieces, each kept one holds
@@ -235,6 +235,6 @@ std::vector<vString> vString::split(const vString& separators, bool keepEmptyPie
                         keepEmptyPieces);
 }
 
-uint32_t vString::hashCode() const { return internal::HashCodePoints(data(), length()); }
+uint32_t vString::hashCode() const { return internal::strings::HashCodePoints(data(), length()); }
 
 }  // namespace velto

@@ -1,37 +1,21 @@
 // UTFConversionUtil: single forward passes that count, per unit read, what the
 // target form spends on it.
-#include "UTFConversionUtil.h"
+#include "common/UTFConversionUtil.h"
 
-#include "internal/Utf16.h"
+#include "common/unicode/Utf16.h"
+#include "common/unicode/Utf8Sequence.h"
 
 namespace velto {
 
 namespace {
 
-constexpr uint32_t kMaxOneByteUtf8 = 0x7F;
-constexpr uint32_t kMaxTwoByteUtf8 = 0x7FF;
-constexpr uint32_t kBytesPerSurrogate = 2;  // half of a pair's four bytes
-
-constexpr unsigned char kMaxAsciiByte = 0x7F;
-constexpr unsigned char kMaxContinuationByte = 0xBF;
 constexpr unsigned char kMaxLeadByte = 0xFD;  // 0xFE and 0xFF begin nothing
 
 // A character with more continuation bytes than this takes a surrogate pair.
 constexpr uint32_t kMaxContinuationsInBmp = 2;
 
-constexpr uint32_t Utf8BytesOfUnit(uint32_t unit) {
-  if (unit <= kMaxOneByteUtf8) return 1;
-  if (unit <= kMaxTwoByteUtf8) return 2;
-  if (internal::IsSurrogate(unit)) return kBytesPerSurrogate;
-  return 3;
-}
-
-constexpr bool IsContinuationByte(unsigned char byte) {
-  return byte > kMaxAsciiByte && byte <= kMaxContinuationByte;
-}
-
 constexpr bool IsStartByte(unsigned char byte) {
-  return byte <= kMaxAsciiByte || (byte > kMaxContinuationByte && byte <= kMaxLeadByte);
+  return unicode::IsAsciiByte(byte) || (!unicode::IsContinuationByte(byte) && byte <= kMaxLeadByte);
 }
 
 // The second unit of a pair, owed by the character whose continuation bytes
@@ -52,7 +36,7 @@ uint32_t UTFConversionUtil::convertOffsetFromUTF32toUTF16(const unsigned int* ut
                                                           uint32_t offset) {
   if (utf32 == nullptr) return 0;  // the empty text
   uint64_t units = 0;
-  for (uint32_t i = 0; i < offset; ++i) units += internal::IsSupplementary(utf32[i]) ? 2u : 1u;
+  for (uint32_t i = 0; i < offset; ++i) units += unicode::IsSupplementary(utf32[i]) ? 2u : 1u;
   return Saturated(units);
 }
 
@@ -61,7 +45,7 @@ uint32_t UTFConversionUtil::convertOffsetFromUTF16toUTF32(const unsigned short* 
   if (utf16 == nullptr) return 0;  // the empty text
   uint32_t codePoints = 0;
   for (uint32_t i = 0; i < offset; ++i) {
-    if (!internal::IsLowSurrogate(utf16[i])) ++codePoints;
+    if (!unicode::IsLowSurrogate(utf16[i])) ++codePoints;
   }
   return codePoints;
 }
@@ -70,7 +54,7 @@ uint32_t UTFConversionUtil::convertOffsetFromUTF16toUTF8(const unsigned short* u
                                                          uint32_t offset) {
   if (utf16 == nullptr) return 0;  // the empty text
   uint64_t bytes = 0;
-  for (uint32_t i = 0; i < offset; ++i) bytes += Utf8BytesOfUnit(utf16[i]);
+  for (uint32_t i = 0; i < offset; ++i) bytes += unicode::Utf8BytesOfUnit(utf16[i]);
   return Saturated(bytes);
 }
 
@@ -83,7 +67,7 @@ uint32_t UTFConversionUtil::convertOffsetFromUTF8toUTF16(const char* utf8, uint3
     if (IsStartByte(byte)) {
       units += 1 + TrailingUnitFor(continuations);
       continuations = 0;
-    } else if (IsContinuationByte(byte)) {
+    } else if (unicode::IsContinuationByte(byte)) {
       ++continuations;
     }
   }

@@ -50,6 +50,14 @@ void ForEachKernelLevel(Check&& check) {
   velto::kernels::SetActiveForTesting(nullptr);
 }
 
+// What `run` returns with the portable level active, the level active before
+// put back after.
+template <typename Run>
+auto OnPortable(Run&& run) {
+  velto::kernels::ScopedActiveForTesting portable(velto::kernels::Portable());
+  return run();
+}
+
 // What the library wrote to the Android log and the check logging since the
 // last Reset(); nothing reaches standard error.
 struct LogRecord {

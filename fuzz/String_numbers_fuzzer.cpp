@@ -17,7 +17,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "common/internal/NumberConversion.h"
+#include "common/internal/numbers/NumberConversion.h"
 #include "common/String.h"
 
 namespace {
@@ -107,13 +107,13 @@ template <typename T>
 void CheckClassicParse(const Units& units, const Extracted<T>& expected, const char* type) {
   const T sentinel = static_cast<T>(-7);
   T value = sentinel;
-  const internal::ParseOutcome outcome = internal::ClassicParse(units.data(), units.size(), &value);
-  if (outcome == internal::ParseOutcome::kUndecided) {
+  const internal::numbers::ParseOutcome outcome = internal::numbers::ClassicParse(units.data(), units.size(), &value);
+  if (outcome == internal::numbers::ParseOutcome::kUndecided) {
     VELTO_FUZZ_CHECK(SameBits(value, sentinel), "ClassicParse<%s> undecided but stored: \"%s\"",
                      type, Printable(units).c_str());
     return;
   }
-  const bool ok = outcome == internal::ParseOutcome::kRead;
+  const bool ok = outcome == internal::numbers::ParseOutcome::kRead;
   VELTO_FUZZ_CHECK(ok == expected.ok, "ClassicParse<%s> success %d, stream %d: \"%s\"", type, ok,
                    expected.ok, Printable(units).c_str());
   // Whitespace only: the stream stores nothing, the sentinel stays.
@@ -152,8 +152,8 @@ Parsed CheckParsing(const Units& units) {
 
   // Integers are always decided without the stream.
   long decided = 0;
-  VELTO_FUZZ_CHECK(internal::ClassicParse(units.data(), units.size(), &decided) !=
-                       internal::ParseOutcome::kUndecided,
+  VELTO_FUZZ_CHECK(internal::numbers::ClassicParse(units.data(), units.size(), &decided) !=
+                       internal::numbers::ParseOutcome::kUndecided,
                    "ClassicParse<long> undecided: \"%s\"", Printable(units).c_str());
   CheckClassicParse(units, asLong, "long");
   CheckClassicParse(units, asFloat, "float");
@@ -166,8 +166,8 @@ void CheckFormat(double value) {
   const std::string actual = vString::fromDouble(value).toUTF8();
   VELTO_FUZZ_CHECK(actual == expected, "fromDouble(%a) \"%s\", stream \"%s\"", value,
                    actual.c_str(), expected.c_str());
-  const internal::NumberText text = internal::ClassicFormat(value);
-  VELTO_FUZZ_CHECK(text.length <= internal::NumberText::kCapacity &&
+  const internal::numbers::NumberText text = internal::numbers::ClassicFormat(value);
+  VELTO_FUZZ_CHECK(text.length <= internal::numbers::NumberText::kCapacity &&
                        std::string(text.chars, text.length) == expected,
                    "ClassicFormat(%a), stream \"%s\"", value, expected.c_str());
 }
@@ -193,8 +193,8 @@ void CheckFormat(long value) {
   const std::string actual = vString::fromLong(value).toUTF8();
   VELTO_FUZZ_CHECK(actual == expected, "fromLong(%ld) \"%s\", stream \"%s\"", value,
                    actual.c_str(), expected.c_str());
-  const internal::NumberText text = internal::ClassicFormat(value);
-  VELTO_FUZZ_CHECK(text.length <= internal::NumberText::kCapacity &&
+  const internal::numbers::NumberText text = internal::numbers::ClassicFormat(value);
+  VELTO_FUZZ_CHECK(text.length <= internal::numbers::NumberText::kCapacity &&
                        std::string(text.chars, text.length) == expected,
                    "ClassicFormat(%ld), stream \"%s\"", value, expected.c_str());
 }

@@ -9,9 +9,9 @@
 
 #include "FuzzSupport.h"
 #include "ReferenceModel.h"
-#include "common/internal/CodePointHash.h"
+#include "common/internal/strings/CodePointHash.h"
 #include "common/String.h"
-#include "common/internal/UnitSearch.h"
+#include "common/internal/strings/UnitSearch.h"
 
 namespace {
 
@@ -57,23 +57,24 @@ void CheckSubstringSearch(const Units& text, const vString& value, const Units& 
   namespace internal = velto::internal;
   const auto length = static_cast<uint32_t>(text.size());
   const auto needleLength = static_cast<uint32_t>(needle.size());
-  for (const internal::UnitScan scan :
-       {internal::UnitScan::kFastest, internal::UnitScan::kPortable}) {
-    for (const internal::SearchBudget budget : {internal::SearchBudget{0, 0},
-                                                internal::SearchBudget{2, 1}}) {
+  for (const velto::kernels::KernelTable* level :
+       {&velto::kernels::Active(), &velto::kernels::Portable()}) {
+    velto::kernels::ScopedActiveForTesting active(*level);
+    for (const internal::strings::SearchBudget budget : {internal::strings::SearchBudget{0, 0},
+                                                internal::strings::SearchBudget{2, 1}}) {
       for (uint32_t start : StartsFor(text)) {
-        VELTO_FUZZ_CHECK(internal::FindUnits(text.data(), length, needle.data(), needleLength,
-                                             start, scan, budget) ==
+        VELTO_FUZZ_CHECK(internal::strings::FindUnits(text.data(), length, needle.data(), needleLength,
+                                             start, budget) ==
                              model::IndexOf(text, needle, start),
                          "FindUnits from %u, budget %u+%u", start, budget.slack,
                          budget.perPosition);
-        VELTO_FUZZ_CHECK(internal::FindLastUnits(text.data(), length, needle.data(), needleLength,
-                                                 start, scan, budget) ==
+        VELTO_FUZZ_CHECK(internal::strings::FindLastUnits(text.data(), length, needle.data(), needleLength,
+                                                 start, budget) ==
                              model::LastIndexOf(text, needle, start),
                          "FindLastUnits from %u, budget %u+%u", start, budget.slack,
                          budget.perPosition);
       }
-      VELTO_FUZZ_CHECK(internal::CountUnits(text.data(), length, needle.data(), needleLength, scan,
+      VELTO_FUZZ_CHECK(internal::strings::CountUnits(text.data(), length, needle.data(), needleLength,
                                             budget) == model::CountNeedle(text, needle),
                        "CountUnits, budget %u+%u", budget.slack, budget.perPosition);
     }
@@ -214,8 +215,8 @@ void CheckLongHash(const Units& text, uint32_t pad, unsigned short padUnit, uint
   const auto length = static_cast<uint32_t>(longText.size());
   // A copy has no spare capacity, so nothing past the end is addressable.
   const Units exact(longText);
-  const uint32_t fast = velto::internal::HashCodePoints(exact.data(), length);
-  const uint32_t portable = velto::internal::HashCodePointsPortable(exact.data(), length);
+  const uint32_t fast = velto::internal::strings::HashCodePoints(exact.data(), length);
+  const uint32_t portable = velto_fuzz::OnPortable([&] { return velto::internal::strings::HashCodePoints(exact.data(), length); });
   VELTO_FUZZ_CHECK(fast == expected, "hash of %u units (pad %u, %u rounds) %u, model %u", length,
                    pad, rounds, fast, expected);
   VELTO_FUZZ_CHECK(portable == expected,

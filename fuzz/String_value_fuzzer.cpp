@@ -19,7 +19,7 @@
 #include "ReferenceModel.h"
 #include "common/String.h"
 #include "common/String16.h"
-#include "common/internal/Transcode.h"
+#include "common/internal/strings/Transcode.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ void CheckUtf8(const uint8_t* bytes, size_t size) {
                    length);
   // The plain C++ decoder (what machines without vector paths run) agrees.
   velto::string16 portable;
-  const bool portableWellFormed = velto::internal::UTF8ToUTF16Portable(text, size, &portable);
+  const bool portableWellFormed = velto_fuzz::OnPortable([&] { return velto::internal::strings::Utf8ToUtf16(text, size, &portable); });
   VELTO_FUZZ_CHECK(Units(portable.begin(), portable.end()) == expected,
                    "portable UTF-8 decoder disagrees with ICU");
   VELTO_FUZZ_CHECK(portableWellFormed == (substitutions == 0),
@@ -105,7 +105,7 @@ void CheckUtf16(const uint8_t* bytes, size_t size) {
   const std::string utf8 = value.toUTF8();
   VELTO_FUZZ_CHECK(utf8 == IcuToUtf8(units), "toUTF8 disagrees with ICU");
   const velto::string16 asString16(units.begin(), units.end());
-  VELTO_FUZZ_CHECK(velto::internal::UTF16ToUTF8Portable(asString16) == utf8,
+  VELTO_FUZZ_CHECK(velto_fuzz::OnPortable([&] { return velto::internal::strings::Utf16ToUtf8(asString16); }) == utf8,
                    "portable UTF-8 encoder disagrees");
   Units repaired;
   for (uint32_t i = 0; i < units.size(); ++i) {

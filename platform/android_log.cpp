@@ -1,4 +1,4 @@
-#include "android_log.h"
+#include "platform/android_log.h"
 
 #include <atomic>
 #include <cstdarg>

@@ -1,4 +1,4 @@
-#include "check_log.h"
+#include "platform/check_log.h"
 
 #include <atomic>
 #include <cstdio>

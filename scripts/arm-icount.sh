@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Counts the ARM instructions of the conversions on the real-text corpus:
-# cross-builds velto_icount (bench/icount_conversions.cpp) for armhf and
+# cross-builds velto_icount (bench/IcountConversions.cpp) for armhf and
 # arm64, each with the NEON kernels and with the portable ones only
 # (VELTO_PORTABLE_ONLY; on armhf also without -mfpu=neon, as an ARMv7
 # without NEON is built), runs each conversion under qemu-user with a

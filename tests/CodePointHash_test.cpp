@@ -6,8 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "KernelLevels.h"
 #include "LogCapture.h"
-#include "common/internal/CodePointHash.h"
+#include "common/internal/strings/CodePointHash.h"
 #include "common/String.h"
 #include "common/StringIterator.h"
 
@@ -26,8 +27,8 @@ uint32_t IteratorHash(const std::vector<unsigned short>& units) {
 void ExpectBothPathsMatch(const std::vector<unsigned short>& units) {
   const uint32_t expected = IteratorHash(units);
   const uint32_t length = static_cast<uint32_t>(units.size());
-  ASSERT_EQ(internal::HashCodePoints(units.data(), length), expected) << "length " << length;
-  ASSERT_EQ(internal::HashCodePointsPortable(units.data(), length), expected) << "length " << length;
+  ASSERT_EQ(internal::strings::HashCodePoints(units.data(), length), expected) << "length " << length;
+  ASSERT_EQ(testing::OnPortable([&] { return internal::strings::HashCodePoints(units.data(), length); }), expected) << "length " << length;
 }
 
 // Units drawn mostly from the edges of the surrogate ranges, so that pairs,

@@ -38,6 +38,14 @@ inline std::string KernelLevelName(
   return info.param->name;
 }
 
+// What `run` returns with the portable level active: the plain C++ answer
+// that the machine's own level is held to.
+template <typename Run>
+auto OnPortable(Run&& run) {
+  kernels::ScopedActiveForTesting portable(kernels::Portable());
+  return run();
+}
+
 // Makes the level active for one test and puts the machine's choice back.
 class KernelLevelTest : public ::testing::TestWithParam<const kernels::KernelTable*> {
  protected:

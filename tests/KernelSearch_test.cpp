@@ -52,6 +52,11 @@ void ExpectSearchesLikeStd(const KernelTable& level, testing::GuardedPage* page,
       ASSERT_EQ(level.findUnits(units, length, pattern, n, from, budget),
                 StdAnswer(text.find(needle, from)))
           << "find from " << from << " in " << length << " units, needle of " << n;
+      if (length <= level.shortSearchUnits) {
+        ASSERT_EQ(level.findShortUnits(units, length, pattern, n, from, budget),
+                  StdAnswer(text.find(needle, from)))
+            << "short find from " << from << " in " << length << " units, needle of " << n;
+      }
       ASSERT_EQ(level.findLastUnits(units, length, pattern, n, from, budget),
                 StdAnswer(text.rfind(needle, from)))
           << "rfind from " << from << " in " << length << " units, needle of " << n;

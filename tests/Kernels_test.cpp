@@ -13,10 +13,10 @@
 #include "GuardedPage.h"
 #include "IcuReference.h"
 #include "KernelLevels.h"
-#include "common/internal/CodePointHash.h"
-#include "common/internal/UnitSearch.h"
+#include "common/internal/strings/CodePointHash.h"
+#include "common/internal/strings/UnitSearch.h"
 #include "common/kernels/Kernels.h"
-#include "common/internal/Transcode.h"
+#include "common/internal/strings/Transcode.h"
 
 namespace velto {
 namespace kernels {
@@ -170,7 +170,7 @@ TEST_P(KernelLevel, EncoderAgreesOnRandomUnitsOfEveryLengthEndingAtAPage) {
     }
     const std::string want = EncodeGuarded(Portable(), units);
     ASSERT_EQ(EncodeGuarded(Level(), units), want) << "length " << length;
-    ASSERT_EQ(want, internal::UTF16ToUTF8Portable(units));
+    ASSERT_EQ(want, testing::OnPortable([&] { return internal::strings::Utf16ToUtf8(units); }));
     ASSERT_EQ(Level().utf8SizeOfUtf16(units.data(), units.size()), want.size());
   }
 }
@@ -201,6 +201,51 @@ TEST_P(KernelLevel, Utf8SizeAgreesOnRandomUnitsAndPairsAcrossEveryBoundary) {
   EXPECT_EQ(Level().utf8SizeOfUtf16(pairs.data(), pairs.size()), 4u * 140000);
   const string16 ascii(300001, 'a');
   EXPECT_EQ(Level().utf8SizeOfUtf16(ascii.data(), ascii.size()), ascii.size());
+}
+
+// Code points as the plain definition counts them: each adjacent pair once.
+std::size_t CodePointsOf(const string16& units) {
+  std::size_t count = units.size();
+  for (std::size_t i = 0; i + 1 < units.size(); ++i) {
+    if (units[i] >= 0xD800 && units[i] < 0xDC00 && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+      --count;
+    }
+  }
+  return count;
+}
+
+TEST_P(KernelLevel, Utf32SizeCountsEachPairOnceAcrossEveryBoundary) {
+  std::mt19937 random(17);
+  testing::GuardedPage page;
+  ASSERT_TRUE(page.ok());
+  // Each text ends where an unreadable page begins.
+  for (std::size_t length = 0; length <= 200; ++length) {
+    for (int round = 0; round < 8; ++round) {
+      const string16 units = RandomUnits(&random, length);
+      const Unit* placed = page.Place(units.data(), length);
+      ASSERT_EQ(Level().utf32SizeOfUtf16(placed, length), CodePointsOf(units))
+          << "length " << length;
+    }
+  }
+  // A pair at every offset, and the same halves in the wrong order (two
+  // unpaired halves), across every block boundary.
+  for (std::size_t at = 0; at + 1 < 70; ++at) {
+    string16 units(70, 0x4E2D);
+    units[at] = 0xD83D;
+    units[at + 1] = 0xDE00;
+    ASSERT_EQ(Level().utf32SizeOfUtf16(units.data(), units.size()), 69u) << at;
+    std::swap(units[at], units[at + 1]);
+    ASSERT_EQ(Level().utf32SizeOfUtf16(units.data(), units.size()), 70u) << at;
+  }
+  // Long enough for the lanes' partial counts to be summed more than once.
+  string16 pairs;
+  for (int k = 0; k < 140000; ++k) pairs += {0xD83D, 0xDE00};
+  EXPECT_EQ(Level().utf32SizeOfUtf16(pairs.data(), pairs.size()), 140000u);
+  // The last pair broken into a high half and a letter, and a high half at
+  // the very end: three code points where one was.
+  pairs.back() = 'a';
+  pairs += 0xD83D;
+  EXPECT_EQ(Level().utf32SizeOfUtf16(pairs.data(), pairs.size()), 140002u);
 }
 
 TEST_P(KernelLevel, Utf16SizeOfUtf8AgreesOnRandomBytesAndLongRuns) {
@@ -347,10 +392,10 @@ TEST_P(KernelLevel, Utf8DecodingAgreesWithOddSequencesAtEveryOffset) {
           string16 want;
           string16 got;
           const bool wantWellFormed =
-              internal::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &want);
-          ASSERT_EQ(internal::UTF8ToUTF16(bytes.data(), bytes.size(), &got), wantWellFormed);
+              testing::OnPortable([&] { return internal::strings::Utf8ToUtf16(bytes.data(), bytes.size(), &want); });
+          ASSERT_EQ(internal::strings::Utf8ToUtf16(bytes.data(), bytes.size(), &got), wantWellFormed);
           ASSERT_EQ(got, want) << "odd sequence at " << at;
-          ASSERT_EQ(internal::UTF16ToUTF8(got), internal::UTF16ToUTF8Portable(got));
+          ASSERT_EQ(internal::strings::Utf16ToUtf8(got), testing::OnPortable([&] { return internal::strings::Utf16ToUtf8(got); }));
         }
       }
     }
@@ -370,11 +415,11 @@ TEST_P(KernelLevel, ConversionsAgreeOnRandomTextOfEveryLength) {
     }
     string16 want;
     string16 got;
-    ASSERT_EQ(internal::UTF8ToUTF16(bytes.data(), bytes.size(), &got),
-              internal::UTF8ToUTF16Portable(bytes.data(), bytes.size(), &want));
+    ASSERT_EQ(internal::strings::Utf8ToUtf16(bytes.data(), bytes.size(), &got),
+              testing::OnPortable([&] { return internal::strings::Utf8ToUtf16(bytes.data(), bytes.size(), &want); }));
     ASSERT_EQ(got, want);
     const string16 units = RandomUnits(&random, count);
-    ASSERT_EQ(internal::UTF16ToUTF8(units), internal::UTF16ToUTF8Portable(units)) << count;
+    ASSERT_EQ(internal::strings::Utf16ToUtf8(units), testing::OnPortable([&] { return internal::strings::Utf16ToUtf8(units); })) << count;
   }
   // Long texts, past the decoder's stack pieces.
   const std::string cyrillic = [] {
@@ -384,10 +429,10 @@ TEST_P(KernelLevel, ConversionsAgreeOnRandomTextOfEveryLength) {
   }();
   string16 want;
   string16 got;
-  internal::UTF8ToUTF16(cyrillic.data(), cyrillic.size(), &got);
-  internal::UTF8ToUTF16Portable(cyrillic.data(), cyrillic.size(), &want);
+  internal::strings::Utf8ToUtf16(cyrillic.data(), cyrillic.size(), &got);
+  testing::OnPortable([&] { return internal::strings::Utf8ToUtf16(cyrillic.data(), cyrillic.size(), &want); });
   EXPECT_EQ(got, want);
-  EXPECT_EQ(internal::UTF16ToUTF8(got), cyrillic);
+  EXPECT_EQ(internal::strings::Utf16ToUtf8(got), cyrillic);
 }
 
 TEST_P(KernelLevel, SearchesAndHashAgreeThroughTheValueCode) {
@@ -398,20 +443,22 @@ TEST_P(KernelLevel, SearchesAndHashAgreeThroughTheValueCode) {
     for (const string16& needle : {string16{'a'}, string16{'a', 'b'}, string16{'a', 'a', 'b'},
                                    string16{'b', 'a', 'b', 'a'}}) {
       const auto n = static_cast<uint32_t>(needle.size());
-      using internal::UnitScan;
+      using internal::strings::CountUnits;
+      using internal::strings::FindLastUnits;
+      using internal::strings::FindUnits;
       for (uint32_t from = 0; from <= length; from += 7) {
-        ASSERT_EQ(internal::FindUnits(text.data(), length, needle.data(), n, from),
-                  internal::FindUnits(text.data(), length, needle.data(), n, from,
-                                      UnitScan::kPortable));
-        ASSERT_EQ(internal::FindLastUnits(text.data(), length, needle.data(), n, from),
-                  internal::FindLastUnits(text.data(), length, needle.data(), n, from,
-                                          UnitScan::kPortable));
+        ASSERT_EQ(FindUnits(text.data(), length, needle.data(), n, from),
+                  testing::OnPortable(
+                      [&] { return FindUnits(text.data(), length, needle.data(), n, from); }));
+        ASSERT_EQ(FindLastUnits(text.data(), length, needle.data(), n, from),
+                  testing::OnPortable(
+                      [&] { return FindLastUnits(text.data(), length, needle.data(), n, from); }));
       }
-      ASSERT_EQ(internal::CountUnits(text.data(), length, needle.data(), n),
-                internal::CountUnits(text.data(), length, needle.data(), n, UnitScan::kPortable));
+      ASSERT_EQ(CountUnits(text.data(), length, needle.data(), n),
+                testing::OnPortable([&] { return CountUnits(text.data(), length, needle.data(), n); }));
     }
-    ASSERT_EQ(internal::HashCodePoints(text.data(), length),
-              internal::HashCodePointsPortable(text.data(), length));
+    ASSERT_EQ(internal::strings::HashCodePoints(text.data(), length),
+              testing::OnPortable([&] { return internal::strings::HashCodePoints(text.data(), length); }));
   }
 }
 

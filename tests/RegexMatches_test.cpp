@@ -17,7 +17,7 @@
 #include "common/RegularExpression.h"
 #include "common/String.h"
 #include "common/UTFConversionUtil.h"
-#include "common/internal/Utf8Sequence.h"
+#include "common/unicode/Utf8Sequence.h"
 
 namespace velto {
 namespace {
@@ -78,7 +78,7 @@ std::vector<Seen> IcuWalk(const char* pattern, const vString& text) {
 // Positions in units mapped to bytes with the sequence walk, from byte 0
 // every time: slow, but the rule that find() has always used.
 int64_t BytesAt(const std::string& bytes, int64_t unit) {
-  internal::Utf8Walk walk(bytes.data(), bytes.size());
+  unicode::Utf8UnitCursor walk(bytes.data(), bytes.size());
   walk.toUnit(static_cast<std::size_t>(unit));
   return static_cast<int64_t>(walk.byte());
 }
@@ -167,6 +167,26 @@ TEST(RegexAllMatches, EveryFormAgreesWithIcuAcrossBlockBoundaries) {
         EXPECT_EQ(Collect(regex->allMatches(utf32.data(), static_cast<uint32_t>(utf32.size()))),
                   InCodePoints(units, text));
       }
+    }
+  }
+}
+
+// Well-formed text without U+FFFD maps positions by the formula alone; a
+// leading letter puts every pair across the map's block boundaries.
+TEST(RegexAllMatches, PositionsHoldWhereABlockBoundaryCutsAPair) {
+  for (const char* lead : {"", "a", "\xC3\xA9"}) {
+    std::string bytes = lead;
+    for (int i = 0; i < 700; ++i) bytes += i % 5 == 4 ? "x" : "\xF0\x9F\x98\x80";
+    const vString text(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    const std::vector<unsigned int> utf32 = CodePointsOf(text);
+    for (const char* pattern : {"x", "\\x{1F600}{2}", "."}) {
+      SCOPED_TRACE(std::string(pattern) + " after \"" + lead + "\"");
+      std::unique_ptr<vRegex> regex = Create(pattern);
+      ASSERT_NE(regex, nullptr);
+      const std::vector<Seen> units = IcuWalk(pattern, text);
+      EXPECT_EQ(Collect(regex->allMatches(bytes)), InBytes(units, bytes));
+      EXPECT_EQ(Collect(regex->allMatches(utf32.data(), static_cast<uint32_t>(utf32.size()))),
+                InCodePoints(units, text));
     }
   }
 }
@@ -337,7 +357,7 @@ TEST(RegexAllMatches, TheObjectStaysFreeDuringItsWalk) {
 // start, search the units, walk to the match.
 Found ReferenceFind(const char* pattern, const std::string& bytes, uint32_t from) {
   if (from >= bytes.size()) return testing::kNoMatch;
-  internal::Utf8Walk walk(bytes.data(), bytes.size());
+  unicode::Utf8UnitCursor walk(bytes.data(), bytes.size());
   walk.toByte(from);
   const vString text(bytes.data(), static_cast<uint32_t>(bytes.size()));
   std::unique_ptr<vRegex> regex = Create(pattern);

@@ -23,7 +23,7 @@
 #endif
 #include "common/StringIterator.h"
 #include "common/UTFConversionUtil.h"
-#include "common/internal/ValueLimit.h"
+#include "common/internal/strings/ValueLimit.h"
 #include "platform/android_log.h"
 
 namespace velto {
@@ -42,8 +42,8 @@ constexpr char kStringTag[] = "common/String (41) ";
 // Lowers the size limit for the life of the object.
 class ScopedLimit {
  public:
-  explicit ScopedLimit(uint64_t units) { internal::testing::SetMaxValueUnits(units); }
-  ~ScopedLimit() { internal::testing::SetMaxValueUnits(0); }
+  explicit ScopedLimit(uint64_t units) { internal::strings::testing::SetMaxValueUnits(units); }
+  ~ScopedLimit() { internal::strings::testing::SetMaxValueUnits(0); }
   ScopedLimit(const ScopedLimit&) = delete;
   ScopedLimit& operator=(const ScopedLimit&) = delete;
 };

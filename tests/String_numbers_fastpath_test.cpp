@@ -17,11 +17,12 @@
 #include <vector>
 
 #include "TestUtil.h"
-#include "common/internal/NumberConversion.h"
+#include "common/internal/numbers/NumberConversion.h"
 #include "common/String.h"
 
 namespace velto {
 namespace internal {
+namespace numbers {
 
 void PrintTo(ParseOutcome outcome, std::ostream* out) {
   *out << (outcome == ParseOutcome::kRead     ? "kRead"
@@ -29,15 +30,16 @@ void PrintTo(ParseOutcome outcome, std::ostream* out) {
                                               : "kUndecided");
 }
 
+}  // namespace numbers
 }  // namespace internal
 
 namespace {
 
-using internal::ClassicFormat;
-using internal::ClassicParse;
-using internal::ParseOutcome;
-using internal::StreamFormat;
-using internal::StreamParse;
+using internal::numbers::ClassicFormat;
+using internal::numbers::ClassicParse;
+using internal::numbers::ParseOutcome;
+using internal::numbers::StreamFormat;
+using internal::numbers::StreamParse;
 using testing::ScopedGlobalLocale;
 using testing::Units;
 using testing::UnitsOf;
@@ -137,7 +139,7 @@ T StreamValue(const vString& text) {
   return ::testing::AssertionSuccess();
 }
 
-vString TextOf(const internal::NumberText& text) { return vString(text.chars, text.length); }
+vString TextOf(const internal::numbers::NumberText& text) { return vString(text.chars, text.length); }
 
 template <typename T>
 ::testing::AssertionResult FormatsAsTheStream(T value) {
@@ -294,8 +296,8 @@ TEST(NumberFastPathParse, EdgeCases) {
 
 TEST(NumberFastPathParse, TextsAtTheLengthLimit) {
   // Around the longest text that the classic path converts itself.
-  for (std::size_t length : {internal::kMaxClassicNumberLength - 1, internal::kMaxClassicNumberLength,
-                             internal::kMaxClassicNumberLength + 1, std::size_t{400}}) {
+  for (std::size_t length : {internal::numbers::kMaxClassicNumberLength - 1, internal::numbers::kMaxClassicNumberLength,
+                             internal::numbers::kMaxClassicNumberLength + 1, std::size_t{400}}) {
     for (const char* prefix : {"", "+", "-", "0.", "-0.000"}) {
       std::string digits(prefix);
       while (digits.size() < length) digits += static_cast<char>('1' + digits.size() % 9);
@@ -425,22 +427,22 @@ struct CommaDecimalPoint : std::numpunct<char> {
 };
 
 TEST(NumberFastPathLocale, OnlyTheClassicLocaleCounts) {
-  EXPECT_TRUE(internal::GlobalLocaleIsClassic());
+  EXPECT_TRUE(internal::numbers::GlobalLocaleIsClassic());
   {
     ScopedGlobalLocale byName(std::locale("C"));
-    EXPECT_TRUE(internal::GlobalLocaleIsClassic());
+    EXPECT_TRUE(internal::numbers::GlobalLocaleIsClassic());
   }
   {
     // Same name for every category, built anew.
     ScopedGlobalLocale combined(
         std::locale(std::locale::classic(), std::locale::classic(), std::locale::all));
-    EXPECT_TRUE(internal::GlobalLocaleIsClassic());
+    EXPECT_TRUE(internal::numbers::GlobalLocaleIsClassic());
   }
   {
     ScopedGlobalLocale comma(std::locale(std::locale::classic(), new CommaDecimalPoint));
-    EXPECT_FALSE(internal::GlobalLocaleIsClassic());
+    EXPECT_FALSE(internal::numbers::GlobalLocaleIsClassic());
   }
-  EXPECT_TRUE(internal::GlobalLocaleIsClassic());
+  EXPECT_TRUE(internal::numbers::GlobalLocaleIsClassic());
 }
 
 TEST(NumberFastPathLocale, OtherLocalesTakeTheStreamPath) {

@@ -9,37 +9,25 @@
 
 #include <unicode/ustring.h>
 
+#include "KernelLevels.h"
 #include "common/String16.h"
-#include "common/internal/String16Util.h"
-#include "common/internal/StringUtil.h"
-#include "common/internal/Transcode.h"
+#include "common/internal/strings/String16Util.h"
+#include "common/internal/strings/StringUtil.h"
+#include "common/internal/strings/Transcode.h"
 
 namespace velto {
 namespace internal {
+namespace strings {
 namespace {
 
 string16 S(std::initializer_list<char16> units) { return string16(units); }
 
-// Both decoders and both encoders: the one this machine uses and the plain
-// C++ one the others build; each must give ICU's answer.
-struct Converters {
-  const char* name;
-  bool (*decode)(const char*, std::size_t, string16*);
-  std::string (*encode)(const string16&);
-  std::size_t (*measure)(const char*, std::size_t);
-};
-const Converters kConverters[] = {
-    {"fastest", UTF8ToUTF16, UTF16ToUTF8, UTF16LengthOfUTF8},
-    {"portable", UTF8ToUTF16Portable, UTF16ToUTF8Portable, UTF16LengthOfUTF8Portable}};
+// The decoder and encoder at every kernel level this machine runs: each must
+// give ICU's answer.
+class PlatformUtfConverters : public velto::testing::KernelLevelTest {};
 
-void PrintTo(const Converters& converters, std::ostream* out) { *out << converters.name; }
-
-class PlatformUtfConverters : public ::testing::TestWithParam<Converters> {};
-
-INSTANTIATE_TEST_SUITE_P(BothPaths, PlatformUtfConverters, ::testing::ValuesIn(kConverters),
-                         [](const ::testing::TestParamInfo<Converters>& test) {
-                           return std::string(test.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryLevel, PlatformUtfConverters, velto::testing::KernelLevels(),
+                         velto::testing::KernelLevelName);
 
 // Reference: ICU's own conversion with U+FFFD substitution, preflighted,
 // and the number of substitutions it made.
@@ -70,18 +58,18 @@ std::string IcuToUtf8(const string16& units) {
 }
 
 // Decodes `bytes` and checks units and the well-formed answer against ICU.
-void ExpectDecodesLikeIcu(const Converters& converters, const std::string& bytes) {
+void ExpectDecodesLikeIcu(const std::string& bytes) {
   int32_t substitutions = 0;
   const std::u16string expected = IcuFromUtf8Counting(bytes, &substitutions);
   string16 ours = S({'o', 'l', 'd'});
-  const bool wellFormed = converters.decode(bytes.data(), bytes.size(), &ours);
+  const bool wellFormed = Utf8ToUtf16(bytes.data(), bytes.size(), &ours);
   ASSERT_EQ(std::u16string(ours.begin(), ours.end()), expected)
       << bytes.size() << " bytes: " << ::testing::PrintToString(bytes.substr(0, 64));
   ASSERT_EQ(wellFormed, substitutions == 0) << ::testing::PrintToString(bytes.substr(0, 64));
   // Whatever the input, the result keeps only a few spare units.
   ASSERT_LE(ours.capacity() - ours.size(), 16u) << ::testing::PrintToString(bytes.substr(0, 64));
   if (wellFormed) {
-    ASSERT_EQ(converters.measure(bytes.data(), bytes.size()), ours.size());
+    ASSERT_EQ(Utf16SizeOfUtf8(bytes.data(), bytes.size()), ours.size());
   }
 }
 
@@ -101,7 +89,7 @@ TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuOnAllShortSequences) {
                                       std::string{static_cast<char>(a), static_cast<char>(b),
                                                   static_cast<char>(c)} +
                                       std::string(after, 's');
-            ExpectDecodesLikeIcu(GetParam(), bytes);
+            ExpectDecodesLikeIcu(bytes);
           }
         }
       }
@@ -123,7 +111,7 @@ TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuOnRandomMixedText) {
     std::string bytes;
     const int count = static_cast<int>(random() % 16);
     for (int i = 0; i < count; ++i) bytes += pieces[random() % std::size(pieces)];
-    ExpectDecodesLikeIcu(GetParam(), bytes);
+    ExpectDecodesLikeIcu(bytes);
   }
 }
 
@@ -137,8 +125,8 @@ TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuAcrossPieces) {
     for (const std::string& character : characters) {
       std::string run;
       while (run.size() < 40) run += character;
-      ExpectDecodesLikeIcu(GetParam(), std::string(offset, 'a') + character + "bcdefghijklmnopqr");
-      ExpectDecodesLikeIcu(GetParam(), std::string(offset, 'a') + run + std::string(offset, 'z'));
+      ExpectDecodesLikeIcu(std::string(offset, 'a') + character + "bcdefghijklmnopqr");
+      ExpectDecodesLikeIcu(std::string(offset, 'a') + run + std::string(offset, 'z'));
     }
   }
 }
@@ -152,7 +140,7 @@ TEST_P(PlatformUtfConverters, MeasureCountsLongRunsOfEachLength) {
     std::string run;
     while (run.size() < 20000) run += character;
     for (std::size_t tail = 0; tail < 70; ++tail) {
-      ExpectDecodesLikeIcu(GetParam(), run + std::string(tail, 'z'));
+      ExpectDecodesLikeIcu(run + std::string(tail, 'z'));
     }
   }
 }
@@ -173,7 +161,7 @@ TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuOnRandomUnits) {
         default: units.push_back(samples[random() % std::size(samples)]); break;
       }
     }
-    ASSERT_EQ(GetParam().encode(units), IcuToUtf8(units))
+    ASSERT_EQ(Utf16ToUtf8(units), IcuToUtf8(units))
         << ::testing::PrintToString(std::u16string(units.begin(), units.end()));
   }
 }
@@ -183,14 +171,14 @@ TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuOnRandomUnits) {
 TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuForEveryUnit) {
   string16 every;
   for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) every.push_back(static_cast<char16>(unit));
-  ASSERT_EQ(GetParam().encode(every), IcuToUtf8(every));
+  ASSERT_EQ(Utf16ToUtf8(every), IcuToUtf8(every));
   const char16 kinds[] = {'a', 0xE9, 0x4E2D, 0xD83D, 0xDE00, 0xFFFF};
   for (const char16 first : kinds) {
     for (const char16 second : kinds) {
       for (std::size_t run = 0; run < 20; ++run) {
         string16 units(run, first);
         units.push_back(second);
-        ASSERT_EQ(GetParam().encode(units), IcuToUtf8(units)) << run << " of " << first;
+        ASSERT_EQ(Utf16ToUtf8(units), IcuToUtf8(units)) << run << " of " << first;
       }
     }
   }
@@ -208,7 +196,7 @@ TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuAcrossPiecesAndGuesses) {
       string16 units(offset, 'a');
       units += character;
       units.append(100, 'b');
-      ASSERT_EQ(GetParam().encode(units), IcuToUtf8(units)) << offset;
+      ASSERT_EQ(Utf16ToUtf8(units), IcuToUtf8(units)) << offset;
     }
   }
   const auto run = [](std::size_t count, char16 unit) { return string16(count, unit); };
@@ -219,7 +207,7 @@ TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuAcrossPiecesAndGuesses) {
       run(70000, 'q'),
   };
   for (const string16& units : texts) {
-    const std::string ours = GetParam().encode(units);
+    const std::string ours = Utf16ToUtf8(units);
     ASSERT_EQ(ours, IcuToUtf8(units)) << units.size();
     EXPECT_LE(ours.capacity() - ours.size(), ours.size() / 8 + 64) << units.size();
   }
@@ -227,16 +215,16 @@ TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuAcrossPiecesAndGuesses) {
 
 TEST_P(PlatformUtfConverters, DecodeReportsWellFormednessAndReplacesOutput) {
   string16 out = S({'o', 'l', 'd'});
-  EXPECT_TRUE(GetParam().decode("ab", 2, &out));
+  EXPECT_TRUE(Utf8ToUtf16("ab", 2, &out));
   EXPECT_EQ(out, S({'a', 'b'}));
-  EXPECT_FALSE(GetParam().decode("a\xFF", 2, &out));
+  EXPECT_FALSE(Utf8ToUtf16("a\xFF", 2, &out));
   EXPECT_EQ(out, S({'a', 0xFFFD}));
-  EXPECT_TRUE(GetParam().decode("", 0, &out));
+  EXPECT_TRUE(Utf8ToUtf16("", 0, &out));
   EXPECT_TRUE(out.empty());
 }
 
 TEST_P(PlatformUtfConverters, EncodeSubstitutesUnpairedSurrogates) {
-  const auto encode = GetParam().encode;
+  const auto encode = &Utf16ToUtf8;
   EXPECT_EQ(encode(S({0x41, 0xE9, 0x4E2D, 0xD800, 0xDC00})),
             "A\xC3\xA9\xE4\xB8\xAD\xF0\x90\x80\x80");
   EXPECT_EQ(encode(S({0xD800, 0x41})), "\xEF\xBF\xBD" "A");
@@ -273,5 +261,6 @@ TEST(String16Util, Helpers) {
 }
 
 }  // namespace
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto

@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "StdSearch.h"
-#include "common/internal/UnitSearch.h"
+#include "common/internal/strings/UnitSearch.h"
 
 namespace velto {
 namespace internal {
+namespace strings {
 namespace {
 
 using Units = std::vector<unsigned short>;
@@ -27,16 +28,15 @@ using testing::StdAnswer;
 using testing::StdCount;
 
 struct Setting {
-  UnitScan scan;
+  bool portable;  // the portable level, or the machine's own
   SearchBudget budget;
 };
 
 // Default budget, none at all (the fallback from the first candidate), and
 // budgets that run out after a few candidates.
 const Setting kSettings[] = {
-    {UnitScan::kFastest, kDefaultBudget}, {UnitScan::kPortable, kDefaultBudget},
-    {UnitScan::kFastest, {0, 0}},         {UnitScan::kPortable, {0, 0}},
-    {UnitScan::kFastest, {5, 1}},         {UnitScan::kPortable, {3, 0}},
+    {false, kDefaultBudget}, {true, kDefaultBudget}, {false, {0, 0}},
+    {true, {0, 0}},          {false, {5, 1}},        {true, {3, 0}},
 };
 
 // Compares every start position, and one past the end, for one text and
@@ -50,21 +50,22 @@ void ExpectLikeStd(const Units& text, const Units& needle) {
   const Units exactText(text);
   const Units exactNeedle(needle);
   for (const Setting& setting : kSettings) {
+    kernels::ScopedActiveForTesting level(setting.portable ? kernels::Portable()
+                                                           : kernels::Active());
     for (uint32_t from = 0; from <= length + 1; ++from) {
       ASSERT_EQ(FindUnits(exactText.data(), length, exactNeedle.data(), needleLength, from,
-                          setting.scan, setting.budget),
+                          setting.budget),
                 StdAnswer(stdText.find(stdNeedle, from)))
           << "find from " << from << ", text " << length << ", needle " << needleLength;
       ASSERT_EQ(FindLastUnits(exactText.data(), length, exactNeedle.data(), needleLength, from,
-                              setting.scan, setting.budget),
+                              setting.budget),
                 StdAnswer(stdText.rfind(stdNeedle, from)))
           << "rfind from " << from << ", text " << length << ", needle " << needleLength;
     }
     ASSERT_EQ(FindLastUnits(exactText.data(), length, exactNeedle.data(), needleLength,
-                            kNotFound, setting.scan, setting.budget),
+                            kNotFound, setting.budget),
               StdAnswer(stdText.rfind(stdNeedle)));
-    ASSERT_EQ(CountUnits(exactText.data(), length, exactNeedle.data(), needleLength, setting.scan,
-                         setting.budget),
+    ASSERT_EQ(CountUnits(exactText.data(), length, exactNeedle.data(), needleLength, setting.budget),
               StdCount(stdText, stdNeedle))
         << "count, text " << length << ", needle " << needleLength;
   }
@@ -128,5 +129,6 @@ TEST(UnitSearch, FindsAMatchAtEveryOffset) {
 }
 
 }  // namespace
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/String.h"
-#include "common/internal/Utf8Sequence.h"
+#include "common/unicode/Utf8Sequence.h"
 
 namespace velto {
 namespace {
@@ -20,7 +20,7 @@ std::size_t DecodedUnits(const std::string& bytes, std::size_t size) {
 // Every sequence boundary the walk finds must be one where decoding the
 // prefix gives the walk's unit count, and the last must be the end.
 void ExpectWalkAgreesWithDecoder(const std::string& bytes) {
-  internal::Utf8Walk walk(bytes.data(), bytes.size());
+  unicode::Utf8UnitCursor walk(bytes.data(), bytes.size());
   std::size_t previous = 0;
   for (std::size_t target = 1; target <= bytes.size(); ++target) {
     walk.toByte(target);
@@ -32,7 +32,7 @@ void ExpectWalkAgreesWithDecoder(const std::string& bytes) {
   EXPECT_EQ(walk.byte(), bytes.size());
 }
 
-TEST(Utf8Walk, CutsEveryTwoByteAndThreeByteStartWhereTheDecoderDoes) {
+TEST(Utf8UnitCursor, CutsEveryTwoByteAndThreeByteStartWhereTheDecoderDoes) {
   // Every first and second byte, then bytes that end, continue or break a
   // sequence at the later positions.
   const unsigned char later[] = {0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0x41};
@@ -51,9 +51,9 @@ TEST(Utf8Walk, CutsEveryTwoByteAndThreeByteStartWhereTheDecoderDoes) {
   }
 }
 
-TEST(Utf8Walk, UnitTargetsInsideAPairRoundUpToItsEnd) {
+TEST(Utf8UnitCursor, UnitTargetsInsideAPairRoundUpToItsEnd) {
   const std::string bytes = "a\xF0\x9F\x98\x80" "b";  // units: a 0, pair 1-2, b 3
-  internal::Utf8Walk walk(bytes.data(), bytes.size());
+  unicode::Utf8UnitCursor walk(bytes.data(), bytes.size());
   walk.toUnit(2);
   EXPECT_EQ(walk.byte(), 5u);
   EXPECT_EQ(walk.unit(), 3u);

@@ -12,7 +12,7 @@
 
 #include "TestUtil.h"
 #include "common/String.h"
-#include "common/internal/WhiteSpace.h"
+#include "common/unicode/WhiteSpace.h"
 
 namespace velto {
 namespace {
@@ -37,19 +37,19 @@ const std::vector<uint32_t> kNeighbours = {
 TEST(WhiteSpaceTable, HoldsExactlyTheWhiteSpaceCodePoints) {
   std::vector<uint32_t> found;
   for (uint32_t c = 0; c <= 0x10FFFF; ++c) {
-    if (internal::IsWhiteSpace(c)) found.push_back(c);
+    if (unicode::IsWhiteSpace(c)) found.push_back(c);
   }
   EXPECT_EQ(found, kWhiteSpace);
   // Values beyond Unicode are no white space either.
   for (const uint32_t beyond : {0x110000u, 0x110020u, 0x80000020u, 0xFFFFFFFFu}) {
-    EXPECT_FALSE(internal::IsWhiteSpace(beyond)) << std::hex << beyond;
+    EXPECT_FALSE(unicode::IsWhiteSpace(beyond)) << std::hex << beyond;
   }
 }
 
 #if VELTO_TESTS_HAVE_ICU
 TEST(WhiteSpaceTable, AgreesWithIcuForEveryCodePoint) {
   for (uint32_t c = 0; c <= 0x10FFFF; ++c) {
-    ASSERT_EQ(internal::IsWhiteSpace(c), u_isUWhiteSpace(static_cast<UChar32>(c)) != 0)
+    ASSERT_EQ(unicode::IsWhiteSpace(c), u_isUWhiteSpace(static_cast<UChar32>(c)) != 0)
         << "U+" << std::hex << c;
   }
 }

@@ -1,7 +1,7 @@
 // QuoteForLog: the bounded quotation of a text in a log line.
-#include "LogQuote.h"
+#include "common/internal/LogQuote.h"
 
-#include "Utf16.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
@@ -11,7 +11,7 @@ std::string QuoteForLog(const vString& text) {
   if (length <= kLogQuoteUnits) return text.toUTF8();
   uint32_t cut = kLogQuoteUnits;
   // A pair parted here would print as two replacement characters.
-  if (IsHighSurrogate(text[cut - 1]) && IsLowSurrogate(text[cut])) --cut;
+  if (unicode::IsHighSurrogate(text[cut - 1]) && unicode::IsLowSurrogate(text[cut])) --cut;
   std::string quoted = text.substring(0, cut).toUTF8();
   quoted += "... (";
   quoted += std::to_string(length);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../String.h"
+#include "common/String.h"
 
 namespace velto {
 namespace internal {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "../String.h"
+#include "common/String.h"
 
 namespace velto {
 namespace internal {

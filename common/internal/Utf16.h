@@ -1,46 +1,18 @@
-// Surrogate arithmetic shared by the library's sources. Internal: not
-// installed, and may change at any time.
-#ifndef VELTO_COMMON_UTF16_H_
-#define VELTO_COMMON_UTF16_H_
+// Transitional: the surrogate rules live in common/unicode/Utf16.h. Only the
+// regex sources still include this name, until their next change moves them
+// to the new one; then this file goes.
+#ifndef VELTO_COMMON_INTERNAL_UTF16_H_
+#define VELTO_COMMON_INTERNAL_UTF16_H_
 
-#include <cstdint>
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
 
-constexpr uint32_t kSurrogateMin = 0xD800;
-constexpr uint32_t kSurrogateMax = 0xDFFF;
-constexpr uint32_t kHighSurrogateMin = 0xD800;
-constexpr uint32_t kLowSurrogateMin = 0xDC00;
-constexpr uint32_t kSupplementaryMin = 0x10000;
-constexpr uint32_t kMaxCodePoint = 0x10FFFF;
-// What an ill-formed sequence or an unpaired surrogate becomes.
-constexpr uint32_t kReplacementCharacter = 0xFFFD;
-
-constexpr bool IsSurrogate(uint32_t unit) { return (unit & 0xFFFFF800u) == kSurrogateMin; }
-constexpr bool IsHighSurrogate(uint32_t unit) { return (unit & 0xFFFFFC00u) == kHighSurrogateMin; }
-constexpr bool IsLowSurrogate(uint32_t unit) { return (unit & 0xFFFFFC00u) == kLowSurrogateMin; }
-constexpr bool IsSupplementary(uint32_t codePoint) { return codePoint >= kSupplementaryMin; }
-
-// Below U+D800, or from U+E000 to U+10FFFF.
-constexpr bool IsScalarValue(uint32_t value) {
-  return value < kSurrogateMin || (value > kSurrogateMax && value <= kMaxCodePoint);
-}
-
-// The units of the pair for `codePoint` >= U+10000, each kept to 16 bits, so
-// that values beyond U+10FFFF give a pair too (searches never find those).
-constexpr unsigned short HighSurrogateOf(uint32_t codePoint) {
-  return static_cast<unsigned short>(0xD7C0u + (codePoint >> 10));
-}
-constexpr unsigned short LowSurrogateOf(uint32_t codePoint) {
-  return static_cast<unsigned short>(kLowSurrogateMin | (codePoint & 0x3FFu));
-}
-
-constexpr uint32_t CombineSurrogates(uint32_t high, uint32_t low) {
-  return ((high - kHighSurrogateMin) << 10) + (low - kLowSurrogateMin) + kSupplementaryMin;
-}
+using unicode::IsHighSurrogate;
+using unicode::IsLowSurrogate;
 
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_UTF16_H_
+#endif  // VELTO_COMMON_INTERNAL_UTF16_H_

@@ -18,19 +18,19 @@
 #include <array>
 #include <cstdint>
 
-#include "../internal/Utf16.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace kernels {
 
-using internal::IsHighSurrogate;
-using internal::IsLowSurrogate;
-using internal::IsSurrogate;
-using internal::CombineSurrogates;
-using internal::kSurrogateMin;
-using internal::kHighSurrogateMin;
-using internal::kLowSurrogateMin;
-using internal::kSupplementaryMin;
+using unicode::IsHighSurrogate;
+using unicode::IsLowSurrogate;
+using unicode::IsSurrogate;
+using unicode::CombineSurrogates;
+using unicode::kSurrogateMin;
+using unicode::kHighSurrogateMin;
+using unicode::kLowSurrogateMin;
+using unicode::kSupplementaryMin;
 
 constexpr uint32_t kMultiplier = 131;
 

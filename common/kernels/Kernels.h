@@ -4,7 +4,9 @@
 // time.
 //
 //   const velto::kernels::KernelTable& k = velto::kernels::Active();
-//   std::size_t units = k.utf8ToUtf16(bytes, count, out, &wellFormed);
+//   std::size_t units = k.utf8ToUtf16(bytes, length, out, &wellFormed);
+//
+// The number of bytes or units at a pointer is its `length` throughout.
 //
 // Each level is built from the same algorithms (common/kernels/generic/),
 // instantiated over that level's vector operations (common/kernels/ops/);
@@ -38,7 +40,7 @@ struct KernelTable {
   // "portable", "sse2", "ssse3", "avx2", "neon".
   const char* name;
 
-  // ---- UTF-8 and UTF-16 (common/internal/Transcode.cpp) ----
+  // ---- UTF-8 and UTF-16 (common/internal/strings/Transcode.cpp) ----
   // Each converts or measures a whole span in one call; the caller cuts long
   // texts into pieces only where a character begins.
   //
@@ -49,32 +51,36 @@ struct KernelTable {
   // outside src[0, length) or dst[0, length) is touched.
   std::size_t (*utf8ToUtf16)(const uint8_t* src, std::size_t length, Unit* dst,
                              bool* wellFormed);
-  // Encodes src[0, count) into dst, each unpaired surrogate as U+FFFD, and
-  // returns the bytes written. dst has room for 3 * count bytes.
-  std::size_t (*utf16ToUtf8)(const Unit* src, std::size_t count, char* dst);
-  // The UTF-16 units that src[0, count) decodes to when it is well-formed:
+  // Encodes src[0, length) into dst, each unpaired surrogate as U+FFFD, and
+  // returns the bytes written. dst has room for 3 * length bytes.
+  std::size_t (*utf16ToUtf8)(const Unit* src, std::size_t length, char* dst);
+  // The UTF-16 units that src[0, length) decodes to when it is well-formed:
   // one per byte that starts a character (not 10xxxxxx), one more per
   // four-byte lead (F0 and up). Ill-formed text may decode to more or fewer;
   // the decoder reserves this much and trims.
-  std::size_t (*utf16SizeOfUtf8)(const uint8_t* src, std::size_t count);
-  // Exact size of the UTF-8 form of src[0, count), an unpaired surrogate
+  std::size_t (*utf16SizeOfUtf8)(const uint8_t* src, std::size_t length);
+  // Exact size of the UTF-8 form of src[0, length), an unpaired surrogate
   // counted as the 3 bytes of U+FFFD.
-  std::size_t (*utf8SizeOfUtf16)(const Unit* src, std::size_t count);
+  std::size_t (*utf8SizeOfUtf16)(const Unit* src, std::size_t length);
+  // The code points of src[0, length): one per unit, less one per high
+  // surrogate that a low one follows; an unpaired surrogate counts as one,
+  // as the U+FFFD it becomes.
+  std::size_t (*utf32SizeOfUtf16)(const Unit* src, std::size_t length);
 
-  // ---- Comparison (common/internal/String16Util.cpp) ----
-  // The first index below `count` at which a and b differ, or `count`.
-  std::size_t (*firstDifference)(const Unit* a, const Unit* b, std::size_t count);
+  // ---- Comparison (common/internal/strings/String16Util.cpp) ----
+  // The first index below `length` at which a and b differ, or `length`.
+  std::size_t (*firstDifference)(const Unit* a, const Unit* b, std::size_t length);
 
-  // ---- Case (common/String_compare.cpp, common/internal/StringUtil.cpp) ----
-  // Whether a[0, count) and b[0, count) are equal once 'A'-'Z' are folded
+  // ---- Case (common/internal/strings/String16Util.cpp) ----
+  // Whether a[0, length) and b[0, length) are equal once 'A'-'Z' are folded
   // to 'a'-'z' through the library's lower-case table; nothing else folds.
-  bool (*asciiFoldEqual)(const Unit* a, const Unit* b, std::size_t count);
+  bool (*asciiFoldEqual)(const Unit* a, const Unit* b, std::size_t length);
 
-  // ---- Hash (common/internal/CodePointHash.cpp) ----
+  // ---- Hash (common/internal/strings/CodePointHash.cpp) ----
   // The base-131 hash of the code points of units[0, length).
   uint32_t (*hashCodePoints)(const Unit* units, uint32_t length);
 
-  // ---- Substring search (common/internal/UnitSearch.cpp) ----
+  // ---- Substring search (common/internal/strings/UnitSearch.cpp) ----
   // The standard string's find: the smallest index at or after `from` at
   // which the `needleLength` units at `needle` lie in text[0, length), or
   // 0xFFFFFFFF; an empty needle lies at `from` when that is at most
@@ -85,10 +91,15 @@ struct KernelTable {
   // The standard string's rfind: the largest index at or before `start`.
   uint32_t (*findLastUnits)(const Unit* text, uint32_t length, const Unit* needle,
                             uint32_t needleLength, uint32_t start, SearchBudget budget);
-  // Texts of at most this many units the caller searches itself, with the
-  // baseline level (UnitSearch.cpp): so few positions cost less than the
-  // call. 0 for the portable level, which is always searched through here.
+  // Texts of at most this many units the caller searches with
+  // findShortUnits instead: so few positions cost less in the narrower blocks
+  // of the architecture's baseline than in the setup of wider ones. 0 for the
+  // portable level.
   uint32_t shortSearchUnits;
+  // findUnits, with the same answers, for a text of at most shortSearchUnits
+  // units.
+  uint32_t (*findShortUnits)(const Unit* text, uint32_t length, const Unit* needle,
+                             uint32_t needleLength, uint32_t from, SearchBudget budget);
   // Matches that do not overlap, each search resuming just after the last
   // match; 0 for an empty needle.
   uint32_t (*countUnits)(const Unit* text, uint32_t length, const Unit* needle,
@@ -97,9 +108,10 @@ struct KernelTable {
 
 // The table chosen for this machine: at load time from the CPU on x86,
 // at compile time elsewhere; the portable one under VELTO_PORTABLE_ONLY.
-// The environment variable VELTO_KERNELS may name a lower level the machine
-// runs ("portable", "sse2", "ssse3"), read once, for measurements; any other
-// value is reported once to the log and the best level is used.
+// The environment variable VELTO_KERNELS may name any level the machine runs
+// ("portable", "sse2", "ssse3", "avx2", "neon"), read once, for
+// measurements; an empty value is ignored, any other is reported once to the
+// log and the best level is used.
 const KernelTable& Active();
 
 namespace dispatch {
@@ -123,6 +135,21 @@ const KernelTable* const* Available(std::size_t* count);
 // Tests only: makes `table` (one of Available()) the active one, or the
 // machine's choice again for nullptr.
 void SetActiveForTesting(const KernelTable* table);
+
+// Tests only: makes `table` the active one for the scope, then the one that
+// was active before it. The one way tests run value code on a chosen level.
+class ScopedActiveForTesting {
+ public:
+  explicit ScopedActiveForTesting(const KernelTable& table) : before_(&Active()) {
+    SetActiveForTesting(&table);
+  }
+  ~ScopedActiveForTesting() { SetActiveForTesting(before_); }
+  ScopedActiveForTesting(const ScopedActiveForTesting&) = delete;
+  ScopedActiveForTesting& operator=(const ScopedActiveForTesting&) = delete;
+
+ private:
+  const KernelTable* before_;
+};
 
 }  // namespace kernels
 }  // namespace velto

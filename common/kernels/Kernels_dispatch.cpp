@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../../platform/android_log.h"
-#include "Portable.h"
+#include "platform/android_log.h"
+#include "common/kernels/Levels.h"
 
 namespace velto {
 namespace kernels {

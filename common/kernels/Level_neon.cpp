@@ -1,11 +1,11 @@
 // The NEON level, for ARMv7-A with NEON and for AArch64: the generic
 // algorithms over NEON's operations, with its table lookup as the shuffle.
-#include "Portable.h"
+#include "common/kernels/Levels.h"
 
 #if VELTO_KERNELS_NEON
-#include "generic/Shared.h"
-#include "ops/Neon.h"
-#include "generic/Table.h"
+#include "common/kernels/generic/Shared.h"
+#include "common/kernels/ops/Neon.h"
+#include "common/kernels/generic/Table.h"
 #endif
 
 namespace velto {

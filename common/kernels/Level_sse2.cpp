@@ -1,12 +1,12 @@
 // The SSE2 level: x86-64's baseline, which every x86-64 CPU runs. Without a
 // byte shuffle, the transcoders take the portable runs between their ASCII
 // steps.
-#include "Portable.h"
+#include "common/kernels/Levels.h"
 
 #if VELTO_KERNELS_X86
-#include "generic/Shared.h"
-#include "ops/Sse2.h"
-#include "generic/Table.h"
+#include "common/kernels/generic/Shared.h"
+#include "common/kernels/ops/Sse2.h"
+#include "common/kernels/generic/Table.h"
 #endif
 
 namespace velto {

@@ -1,6 +1,7 @@
 // Little-endian loads of 32 and 64 bits through memcpy: no alignment or
 // aliasing assumptions, and one plain load where the machine allows it; and
-// the bit count that goes with word-sized masks.
+// the bit counts that go with word-sized masks, the only ones the kernels
+// use on 64-bit values.
 // Shared by the portable kernels and the UTF-8 loops. Internal: not
 // installed, and may change at any time.
 #ifndef VELTO_COMMON_KERNELS_LOADS_H_
@@ -39,6 +40,17 @@ inline unsigned TrailingZeros64(uint64_t value) {
   const auto low = static_cast<uint32_t>(value);
   return low != 0 ? static_cast<unsigned>(__builtin_ctz(low))
                   : 32u + static_cast<unsigned>(__builtin_ctz(static_cast<uint32_t>(value >> 32)));
+#endif
+}
+
+// Leading zero bits of a non-zero value, by the same rule.
+inline unsigned LeadingZeros64(uint64_t value) {
+#if defined(__x86_64__) || defined(__aarch64__)
+  return static_cast<unsigned>(__builtin_clzll(value));
+#else
+  const auto high = static_cast<uint32_t>(value >> 32);
+  return high != 0 ? static_cast<unsigned>(__builtin_clz(high))
+                   : 32u + static_cast<unsigned>(__builtin_clz(static_cast<uint32_t>(value)));
 #endif
 }
 

@@ -1,4 +1,4 @@
-#include "SearchSteps.h"
+#include "common/kernels/SearchSteps.h"
 
 #include <array>
 #include <vector>

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "Kernels.h"
+#include "common/kernels/Kernels.h"
 
 namespace velto {
 namespace kernels {

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "../../internal/LowerCaseTable.h"
-#include "../Kernels.h"
-#include "Lanes.h"
+#include "common/unicode/LowerCaseTable.h"
+#include "common/kernels/Kernels.h"
+#include "common/kernels/Loads.h"
+#include "common/kernels/generic/Lanes.h"
 
 namespace velto {
 namespace kernels {
@@ -35,7 +36,7 @@ struct Compare : LanesOf<Ops> {
     return Ops::Equal16(Ops::Load16(a), Ops::Load16(b));
   }
   static uint32_t FirstClear(uint64_t same) {
-    return static_cast<uint32_t>(__builtin_ctzll(~same & kAll)) / kStride;
+    return TrailingZeros64(~same & kAll) / kStride;
   }
 
   // The first index below `count` at which a and b differ, or `count`. The
@@ -71,9 +72,9 @@ struct Compare : LanesOf<Ops> {
 
   // 'A'-'Z' moved up by the case distance; every other unit as it is.
   static Lanes Fold(Lanes units) {
-    const Lanes fromA = Ops::Sub16(units, Ops::Splat16(internal::kAsciiUpperFirst));
-    const Lanes upper = Ops::Below16(fromA, internal::kAsciiLetters);
-    return Ops::Add16(units, Ops::And16(upper, Ops::Splat16(internal::kAsciiCaseDistance)));
+    const Lanes fromA = Ops::Sub16(units, Ops::Splat16(unicode::kAsciiUpperFirst));
+    const Lanes upper = Ops::Below16(fromA, unicode::kAsciiLetters);
+    return Ops::Add16(units, Ops::And16(upper, Ops::Splat16(unicode::kAsciiCaseDistance)));
   }
   static bool FoldedSame(const Unit* a, const Unit* b) {
     const Lanes x = Ops::Load16(a);
@@ -89,7 +90,7 @@ struct Compare : LanesOf<Ops> {
         return Compare<Narrower>::AsciiFoldEqual(a, b, count);
       } else {
         for (std::size_t k = 0; k < count; ++k) {
-          if (internal::FoldAscii(a[k]) != internal::FoldAscii(b[k])) return false;
+          if (unicode::FoldAscii(a[k]) != unicode::FoldAscii(b[k])) return false;
         }
         return true;
       }

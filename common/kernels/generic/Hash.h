@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "../HashBlocks.h"
+#include "common/kernels/HashBlocks.h"
 
 namespace velto {
 namespace kernels {

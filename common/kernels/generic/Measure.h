@@ -4,7 +4,7 @@
 #ifndef VELTO_COMMON_KERNELS_GENERIC_MEASURE_H_
 #define VELTO_COMMON_KERNELS_GENERIC_MEASURE_H_
 
-#include "Shared.h"
+#include "common/kernels/generic/Shared.h"
 
 namespace velto {
 namespace kernels {
@@ -44,7 +44,7 @@ std::size_t Utf16SizeOfUtf8(const uint8_t* src, std::size_t count) {
     units += Ops::SumLanes(lanes);
   }
   for (; i < count; ++i) {
-    units += internal::IsContinuationByte(src[i]) ? 0 : 1;
+    units += unicode::IsContinuationByte(src[i]) ? 0 : 1;
     units += src[i] >= 0xF0u ? 1 : 0;
   }
   return units;
@@ -76,11 +76,35 @@ std::size_t Utf8SizeOfUtf16(const Unit* src, std::size_t count) {
   for (; i < count; ++i) {
     const unsigned unit = src[i];
     fewer += (unit < 0x80u ? 1 : 0) + (unit < 0x800u ? 1 : 0);
-    if (i + 1 < count && internal::IsHighSurrogate(unit) && internal::IsLowSurrogate(src[i + 1])) {
+    if (i + 1 < count && unicode::IsHighSurrogate(unit) && unicode::IsLowSurrogate(src[i + 1])) {
       fewer += 2;
     }
   }
   return 3 * count - fewer;
+}
+
+// One code point per unit, less one for each high surrogate that a low one
+// follows, counted as Utf8SizeOfUtf16 counts them.
+template <class Ops>
+std::size_t Utf32SizeOfUtf16(const Unit* src, std::size_t count) {
+  constexpr std::size_t kStepsPerSum = 16000;
+  std::size_t pairs = 0;
+  std::size_t i = 0;
+  // A step reads one unit past its own, for the pair test.
+  while (count - i > Ops::kWords) {
+    typename Ops::Words lanes = Ops::ZeroWords();
+    for (std::size_t step = 0; step < kStepsPerSum && count - i > Ops::kWords;
+         ++step, i += Ops::kWords) {
+      const typename Ops::Words pair = Ops::And(Ops::HighSurrogate(Ops::LoadWords(src + i)),
+                                                Ops::LowSurrogate(Ops::LoadWords(src + i + 1)));
+      lanes = Ops::AddOnes(lanes, pair);
+    }
+    pairs += Ops::SumLanes(lanes);
+  }
+  for (; i + 1 < count; ++i) {
+    if (unicode::IsHighSurrogate(src[i]) && unicode::IsLowSurrogate(src[i + 1])) ++pairs;
+  }
+  return count - pairs;
 }
 
 }  // namespace generic

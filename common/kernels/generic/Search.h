@@ -22,9 +22,10 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "../Kernels.h"
-#include "../SearchSteps.h"
-#include "Lanes.h"
+#include "common/kernels/Kernels.h"
+#include "common/kernels/Loads.h"
+#include "common/kernels/SearchSteps.h"
+#include "common/kernels/generic/Lanes.h"
 
 namespace velto {
 namespace kernels {
@@ -63,7 +64,7 @@ struct Candidates : LanesOf<Ops> {
   }
 
   static uint32_t Lane(uint64_t bits) {
-    return static_cast<uint32_t>(__builtin_ctzll(bits)) / kStride;
+    return TrailingZeros64(bits) / kStride;
   }
 
   // Offers base + lane for each set lane, lowest first; returns the position
@@ -80,7 +81,7 @@ struct Candidates : LanesOf<Ops> {
   template <typename Visit>
   static uint32_t Falling(uint32_t base, uint64_t bits, Visit& visit) {
     while (bits != 0) {
-      const uint32_t top = 63u - static_cast<uint32_t>(__builtin_clzll(bits));
+      const uint32_t top = 63u - LeadingZeros64(bits);
       const uint32_t at = base + top / kStride;
       if (!visit(at)) return at;
       bits &= ~(uint64_t{1} << top);
@@ -193,7 +194,7 @@ struct Candidates : LanesOf<Ops> {
 // The whole searches of one level, with the answers of the standard
 // string's find, rfind and a count of matches that do not overlap.
 template <typename Ops>
-struct UnitSearch {
+struct Searches {
   using Scan = Candidates<Ops>;
 
   static uint32_t Find(const Unit* text, uint32_t length, const Unit* needle,

@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../../internal/LowerCaseTable.h"
-#include "../../internal/Utf16.h"
-#include "../../internal/Utf8Sequence.h"
-#include "../Compaction.h"
-#include "../HashBlocks.h"
-#include "../Kernels.h"
-#include "../Loads.h"
-#include "../SearchSteps.h"
+#include "common/unicode/LowerCaseTable.h"
+#include "common/unicode/Utf16.h"
+#include "common/unicode/Utf8Sequence.h"
+#include "common/kernels/Compaction.h"
+#include "common/kernels/HashBlocks.h"
+#include "common/kernels/Kernels.h"
+#include "common/kernels/Loads.h"
+#include "common/kernels/SearchSteps.h"
 
 #endif  // VELTO_COMMON_KERNELS_GENERIC_SHARED_H_

@@ -7,13 +7,13 @@
 #ifndef VELTO_COMMON_KERNELS_GENERIC_TABLE_H_
 #define VELTO_COMMON_KERNELS_GENERIC_TABLE_H_
 
-#include "../Kernels.h"
-#include "Compare.h"
-#include "Hash.h"
-#include "Measure.h"
-#include "Search.h"
-#include "Utf16ToUtf8.h"
-#include "Utf8ToUtf16.h"
+#include "common/kernels/Kernels.h"
+#include "common/kernels/generic/Compare.h"
+#include "common/kernels/generic/Hash.h"
+#include "common/kernels/generic/Measure.h"
+#include "common/kernels/generic/Search.h"
+#include "common/kernels/generic/Utf16ToUtf8.h"
+#include "common/kernels/generic/Utf8ToUtf16.h"
 
 namespace velto {
 namespace kernels {
@@ -27,13 +27,15 @@ constexpr KernelTable MakeTable(const char* name) {
   table.utf16ToUtf8 = &Utf16ToUtf8<Ops>;
   table.utf16SizeOfUtf8 = &Utf16SizeOfUtf8<Ops>;
   table.utf8SizeOfUtf16 = &Utf8SizeOfUtf16<Ops>;
+  table.utf32SizeOfUtf16 = &Utf32SizeOfUtf16<Ops>;
   table.firstDifference = &Compare<Ops>::FirstDifference;
   table.asciiFoldEqual = &Compare<Ops>::AsciiFoldEqual;
   table.hashCodePoints = &Hash<Ops>::HashCodePoints;
-  table.findUnits = &UnitSearch<Ops>::Find;
-  table.findLastUnits = &UnitSearch<Ops>::FindLast;
-  table.countUnits = &UnitSearch<Ops>::Count;
+  table.findUnits = &Searches<Ops>::Find;
+  table.findLastUnits = &Searches<Ops>::FindLast;
+  table.countUnits = &Searches<Ops>::Count;
   table.shortSearchUnits = Ops::kShortSearchUnits16;
+  table.findShortUnits = &Searches<typename Ops::ShortSearch>::Find;
   return table;
 }
 

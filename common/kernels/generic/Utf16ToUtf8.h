@@ -9,7 +9,7 @@
 #ifndef VELTO_COMMON_KERNELS_GENERIC_UTF16_TO_UTF8_H_
 #define VELTO_COMMON_KERNELS_GENERIC_UTF16_TO_UTF8_H_
 
-#include "Shared.h"
+#include "common/kernels/generic/Shared.h"
 
 namespace velto {
 namespace kernels {
@@ -56,7 +56,7 @@ std::size_t EncodeBlock(const Unit* src, char* dst) {
 
 template <class Ops>
 bool IsThreeByteUnit(unsigned unit) {
-  return unit >= 0x800u && !internal::IsSurrogate(unit);
+  return unit >= 0x800u && !unicode::IsSurrogate(unit);
 }
 
 // The six bytes of two units from U+0800 up (no surrogates), first byte
@@ -116,7 +116,7 @@ __attribute__((noinline)) std::size_t EncodeFrom(const Unit* src, std::size_t co
       // cheaper alone than in a block.
       const bool lone = Ops::kLoneLettersAlone && unit < 0x800 && count - in >= 2 &&
                         src[in + 1] < 0x80;
-      if (count - in >= kBlockUnits && !internal::IsSurrogate(unit) && !lone) {
+      if (count - in >= kBlockUnits && !unicode::IsSurrogate(unit) && !lone) {
         const std::size_t bytes = EncodeBlock<Ops>(src + in, dst + out);
         if (bytes != 0) {
           in += kEncodeBlock;
@@ -138,7 +138,7 @@ __attribute__((noinline)) std::size_t EncodeFrom(const Unit* src, std::size_t co
         if (++in == count) break;
         unit = src[in];
       } while (unit - 0x80u < 0x780u);
-    } else if (!internal::IsSurrogate(unit)) {
+    } else if (!unicode::IsSurrogate(unit)) {
       // Two characters in one 8-byte store while three units remain (9
       // bytes of room); the next writes overwrite its last two bytes.
       while (count - in >= 3 && IsThreeByteUnit<Ops>(src[in + 1])) {
@@ -158,9 +158,9 @@ __attribute__((noinline)) std::size_t EncodeFrom(const Unit* src, std::size_t co
         unit = src[in];
       } while (IsThreeByteUnit<Ops>(unit) && count - in < 3);
     } else {
-      while (count - in >= 2 && internal::IsHighSurrogate(src[in]) &&
-             internal::IsLowSurrogate(src[in + 1])) {
-        const uint32_t value = internal::CombineSurrogates(src[in], src[in + 1]);
+      while (count - in >= 2 && unicode::IsHighSurrogate(src[in]) &&
+             unicode::IsLowSurrogate(src[in + 1])) {
+        const uint32_t value = unicode::CombineSurrogates(src[in], src[in + 1]);
         dst[out] = static_cast<char>(0xF0u | (value >> 18));
         dst[out + 1] = static_cast<char>(0x80u | ((value >> 12) & 0x3Fu));
         dst[out + 2] = static_cast<char>(0x80u | ((value >> 6) & 0x3Fu));
@@ -169,9 +169,9 @@ __attribute__((noinline)) std::size_t EncodeFrom(const Unit* src, std::size_t co
         in += 2;
       }
       // Unpaired surrogates, as many as stand together.
-      while (in < count && internal::IsSurrogate(src[in]) &&
-             !(count - in >= 2 && internal::IsHighSurrogate(src[in]) &&
-               internal::IsLowSurrogate(src[in + 1]))) {
+      while (in < count && unicode::IsSurrogate(src[in]) &&
+             !(count - in >= 2 && unicode::IsHighSurrogate(src[in]) &&
+               unicode::IsLowSurrogate(src[in + 1]))) {
         dst[out] = '\xEF';
         dst[out + 1] = '\xBF';
         dst[out + 2] = '\xBD';

@@ -10,7 +10,7 @@
 #ifndef VELTO_COMMON_KERNELS_GENERIC_UTF8_TO_UTF16_H_
 #define VELTO_COMMON_KERNELS_GENERIC_UTF8_TO_UTF16_H_
 
-#include "Shared.h"
+#include "common/kernels/generic/Shared.h"
 
 namespace velto {
 namespace kernels {
@@ -92,7 +92,7 @@ std::size_t DecodeBlock(const uint8_t* src, Unit* dst, std::size_t* units) {
 // least U+0800 (no overlong form) and no surrogate.
 template <class Ops>
 bool IsThreeByteValue(uint32_t value) {
-  return value >= 0x800 && !internal::IsSurrogate(value);
+  return value >= 0x800 && !unicode::IsSurrogate(value);
 }
 
 // The runs of characters of one length, for the levels without block steps
@@ -106,7 +106,7 @@ void TwoByteRun(const uint8_t* src, std::size_t length, Unit* dst, std::size_t* 
   while (length - i >= 2) {
     const unsigned lead = src[i];
     const unsigned trail = src[i + 1];
-    if (!internal::IsTwoByteLead(lead) || !internal::IsContinuationByte(trail)) break;
+    if (!unicode::IsTwoByteLead(lead) || !unicode::IsContinuationByte(trail)) break;
     dst[o++] = static_cast<Unit>(((lead & 0x1Fu) << 6) | (trail & 0x3Fu));
     i += 2;
   }
@@ -140,7 +140,7 @@ void ThreeByteRun(const uint8_t* src, std::size_t length, Unit* dst, std::size_t
     const unsigned lead = src[i];
     const unsigned second = src[i + 1];
     const unsigned third = src[i + 2];
-    if (!internal::IsThreeByteLead(lead) || ((second & 0xC0u) | ((third & 0xC0u) >> 2)) != 0xA0u) {
+    if (!unicode::IsThreeByteLead(lead) || ((second & 0xC0u) | ((third & 0xC0u) >> 2)) != 0xA0u) {
       break;
     }
     const uint32_t value = ((lead & 0x0Fu) << 12) | ((second & 0x3Fu) << 6) | (third & 0x3Fu);
@@ -163,11 +163,11 @@ void FourByteRun(const uint8_t* src, std::size_t length, Unit* dst, std::size_t*
     const uint32_t value = ((w & 0x07u) << 18) | ((w & 0x3F00u) << 4) | ((w >> 10) & 0xFC0u) |
                            ((w >> 24) & 0x3Fu);
     // F0 80..8F is overlong, F4 90.. and F5..F7 beyond U+10FFFF.
-    if (value - internal::kSupplementaryMin > internal::kMaxCodePoint - internal::kSupplementaryMin) {
+    if (value - unicode::kSupplementaryMin > unicode::kMaxCodePoint - unicode::kSupplementaryMin) {
       break;
     }
-    dst[o] = internal::HighSurrogateOf(value);
-    dst[o + 1] = internal::LowSurrogateOf(value);
+    dst[o] = unicode::HighSurrogateOf(value);
+    dst[o + 1] = unicode::LowSurrogateOf(value);
     i += 4;
     o += 2;
   }
@@ -194,8 +194,8 @@ __attribute__((noinline)) std::size_t DecodeFrom(const uint8_t* src, std::size_t
     if (length - in >= kReach) {
       // A lone ASCII byte before other ones (a blank between words) goes to
       // the block step with them.
-      const bool loneAscii = Ops::kHasShuffle && !internal::IsAsciiByte(src[in + 1]);
-      if (internal::IsAsciiByte(lead) && !loneAscii) {
+      const bool loneAscii = Ops::kHasShuffle && !unicode::IsAsciiByte(src[in + 1]);
+      if (unicode::IsAsciiByte(lead) && !loneAscii) {
         for (;;) {
           const uint64_t nonAscii = Ops::WidenAscii(src + in, dst + out);
           if (nonAscii != 0) {
@@ -212,7 +212,7 @@ __attribute__((noinline)) std::size_t DecodeFrom(const uint8_t* src, std::size_t
       }
       // A lone accented letter in Latin text, where the level says so, is
       // cheaper alone than in a block.
-      const bool lone = Ops::kLoneLettersAlone && internal::IsTwoByteLead(lead) &&
+      const bool lone = Ops::kLoneLettersAlone && unicode::IsTwoByteLead(lead) &&
                         (src[in + 2] | src[in + 3]) < 0x80;
       if constexpr (Ops::kHasShuffle) {
         if (!lone) {
@@ -224,7 +224,7 @@ __attribute__((noinline)) std::size_t DecodeFrom(const uint8_t* src, std::size_t
         }
       }
     }
-    if (internal::IsAsciiByte(lead)) {  // the tail, or one the block step left
+    if (unicode::IsAsciiByte(lead)) {  // the tail, or one the block step left
       dst[out++] = static_cast<Unit>(lead);
       ++in;
       continue;
@@ -239,8 +239,8 @@ __attribute__((noinline)) std::size_t DecodeFrom(const uint8_t* src, std::size_t
     }
     if (in != before) continue;
     *wellFormed = false;
-    in += internal::Utf8SequenceLength(src + in, length - in);
-    dst[out++] = static_cast<Unit>(internal::kReplacementCharacter);
+    in += unicode::Utf8SequenceLength(src + in, length - in);
+    dst[out++] = static_cast<Unit>(unicode::kReplacementCharacter);
   }
   return out;
 }
@@ -253,7 +253,7 @@ std::size_t Utf8ToUtf16(const uint8_t* src, std::size_t length, Unit* dst, bool*
     if (Ops::WidenAscii(src + in, dst + in) != 0) break;
     in += Ops::kAsciiBytes;
   }
-  while (in < length && internal::IsAsciiByte(src[in]) && length - in < kDecodeStepReach<Ops>) {
+  while (in < length && unicode::IsAsciiByte(src[in]) && length - in < kDecodeStepReach<Ops>) {
     dst[in] = src[in];
     ++in;
   }

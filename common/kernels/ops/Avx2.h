@@ -7,7 +7,7 @@
 
 #include <immintrin.h>
 
-#include "Ssse3.h"
+#include "common/kernels/ops/Ssse3.h"
 
 namespace velto {
 namespace kernels {

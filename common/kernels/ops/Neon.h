@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../Kernels.h"
-#include "../Loads.h"
+#include "common/kernels/Kernels.h"
+#include "common/kernels/Loads.h"
 
 namespace velto {
 namespace kernels {
@@ -197,6 +197,8 @@ struct Neon {
   using Narrower16 = void;  // fewer than 8 positions: one by one
   // KernelTable::shortSearchUnits.
   static constexpr uint32_t kShortSearchUnits16 = 48;
+  // KernelTable::findShortUnits.
+  using ShortSearch = Neon;
 
   static Lanes16 Load16(const Unit* at) { return vld1q_u16(at); }
   static Lanes16 Splat16(Unit unit) { return vdupq_n_u16(unit); }

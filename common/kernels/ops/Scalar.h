@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../Kernels.h"
-#include "../Loads.h"
+#include "common/kernels/Kernels.h"
+#include "common/kernels/Loads.h"
 
 namespace velto {
 namespace kernels {
@@ -141,6 +141,8 @@ struct Scalar {
   using Narrower16 = void;
   // KernelTable::shortSearchUnits.
   static constexpr uint32_t kShortSearchUnits16 = 0;
+  // KernelTable::findShortUnits.
+  using ShortSearch = Scalar;
 
   static constexpr uint64_t kLaneLow16 = kEveryWord;
   static constexpr uint64_t kLaneTop16 = kWordTops;

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../Kernels.h"
-#include "../Loads.h"
+#include "common/kernels/Kernels.h"
+#include "common/kernels/Loads.h"
 
 namespace velto {
 namespace kernels {
@@ -192,6 +192,8 @@ struct Sse2 {
   using Narrower16 = void;  // fewer than 8 positions: one by one
   // KernelTable::shortSearchUnits.
   static constexpr uint32_t kShortSearchUnits16 = 48;
+  // KernelTable::findShortUnits: SSE2's blocks, for every x86 level.
+  using ShortSearch = Sse2;
 
   static Lanes16 Load16(const Unit* at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));

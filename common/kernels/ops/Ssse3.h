@@ -9,7 +9,7 @@
 #include <smmintrin.h>
 #include <tmmintrin.h>
 
-#include "Sse2.h"
+#include "common/kernels/ops/Sse2.h"
 
 namespace velto {
 namespace kernels {

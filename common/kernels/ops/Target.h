@@ -7,7 +7,7 @@
 // files: the ops structs live in an unnamed namespace and every algorithm in
 // generic/ is a template over them, so no inline function compiled for one
 // level can stand in for another's at link time. Headers that other files
-// also include (the standard library, internal/Utf16.h, ...) come before
+// also include (the standard library, unicode/Utf16.h, ...) come before
 // VELTO_TARGET_BEGIN.
 #ifndef VELTO_COMMON_KERNELS_OPS_TARGET_H_
 #define VELTO_COMMON_KERNELS_OPS_TARGET_H_
