@@ -28,6 +28,22 @@ set(VELTO_INCLUDE_ROOT "${PROJECT_BINARY_DIR}/include")
 # The build tree mirrors the installed layout: include/velto/... links to the
 # public headers (copies where links cannot be made), beside the generated
 # version header.
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
+  DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/licenses/velto_common")
+# A static ICU is inside the library, so its licence goes with it; the one
+# scripts/build-icu-static.sh installs is found in its prefix.
+if(VELTO_ICU_STATIC)
+  get_filename_component(velto_icu_prefix "${ICU_INCLUDE_DIR}" DIRECTORY)
+  set(velto_icu_licence "${velto_icu_prefix}/share/licenses/icu/LICENSE")
+  if(EXISTS "${velto_icu_licence}")
+    install(FILES "${velto_icu_licence}" RENAME ICU-LICENSE
+      DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/licenses/velto_common")
+  else()
+    message(WARNING "No ICU licence text in ${velto_icu_prefix}/share/licenses/icu: "
+      "the library holds a static ICU, whose licence text must ship with it.")
+  endif()
+endif()
+
 foreach(header IN LISTS VELTO_COMMON_PUBLIC_HEADERS)
   get_filename_component(header_dir "${header}" DIRECTORY)
   file(MAKE_DIRECTORY "${VELTO_INCLUDE_ROOT}/velto/${header_dir}")

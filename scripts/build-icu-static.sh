@@ -213,7 +213,8 @@ $target $("$cxx" --version | head -n 1)
 $flags ${configure_options[*]}
 i18n: ${ICU_I18N:-${i18n_objects[*]}}
 ${keep_items[*]}"
-if [ -f "$prefix/.velto-icu-stamp" ] && [ "$(cat "$prefix/.velto-icu-stamp")" = "$stamp_text" ]; then
+if [ -f "$prefix/.velto-icu-stamp" ] && [ "$(cat "$prefix/.velto-icu-stamp")" = "$stamp_text" ] &&
+   [ -f "$prefix/share/licenses/icu/LICENSE" ]; then
   echo "ICU for $target in $prefix is up to date"
   exit 0
 fi
@@ -301,6 +302,12 @@ rm -f "$prefix/lib/libicudata.a"
 "$ar" rc "$prefix/lib/libicudata.a" "$data_dir/out/${data_name}_dat.o"
 "$ranlib" "$prefix/lib/libicudata.a"
 "$icupkg" --ignore-deps -l "$data_dir/$data_name.dat" >"$prefix/lib/icu-data-items.txt"
+
+# A static ICU ends up inside the app, so its licence text ships with it.
+licence="$(dirname "$source_dir")/LICENSE"
+[ -f "$licence" ] || licence="$source_dir/LICENSE"
+[ -f "$licence" ] || { echo "$0: no LICENSE beside $source_dir" >&2; exit 1; }
+install -D -m 644 "$licence" "$prefix/share/licenses/icu/LICENSE"
 
 echo "$stamp_text" >"$prefix/.velto-icu-stamp"
 echo "ICU $icu_major for $target: installed into $prefix in $((SECONDS - start)) s"

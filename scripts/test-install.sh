@@ -87,6 +87,10 @@ for header in $installed_headers; do
   done
 done
 
+step "the licence text"
+cmp -s "$root/LICENSE" "$prefix/share/licenses/velto_common/LICENSE" ||
+  fail "share/licenses/velto_common/LICENSE is missing or differs from LICENSE"
+
 step "shared library, SONAME and exported symbols"
 library="$(find "$prefix" -name 'libvelto_common.so.*.*.*' -type f | head -n 1)"
 [ -n "$library" ] || fail "no versioned libvelto_common.so.X.Y.Z installed"
