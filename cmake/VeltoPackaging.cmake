@@ -65,7 +65,9 @@ target_include_directories(velto_common PUBLIC
 # The library's own sources and the tests may include the prefixed headers
 # too (String.h takes VELTO_COMMON_HAS_REGEX from the generated Version.h).
 target_include_directories(velto_common_objects PUBLIC $<BUILD_INTERFACE:${VELTO_INCLUDE_ROOT}>)
-target_include_directories(velto_common_testing PUBLIC $<BUILD_INTERFACE:${VELTO_INCLUDE_ROOT}>)
+if(TARGET velto_common_testing)
+  target_include_directories(velto_common_testing PUBLIC $<BUILD_INTERFACE:${VELTO_INCLUDE_ROOT}>)
+endif()
 set_target_properties(velto_common PROPERTIES EXPORT_NAME common)
 
 # Only the velto symbols leave the shared library (see the script for why

@@ -42,6 +42,20 @@ target="$1"
 prefix="${2:-$root/build/icu-static/$target}"
 mkdir -p "$prefix"
 prefix="$(cd "$prefix" && pwd)"
+# A run that fails leaves no prefix behind that looks like an ICU: the
+# prefix is removed again unless a finished build's stamp is in it.
+prefix_rebuilt=false
+remove_unfinished_prefix() {
+  [ -f "$prefix/.velto-icu-stamp" ] && return 0
+  if $prefix_rebuilt; then
+    rm -rf "$prefix"
+  else
+    rmdir "$prefix" 2>/dev/null || true
+  fi
+}
+trap remove_unfinished_prefix EXIT
+# One line per step, for a build that takes minutes.
+progress() { echo "ICU for $target: $* ($((SECONDS - start)) s)"; }
 work="${ICU_WORK:-$root/build/icu-work}"
 mkdir -p "$work"
 work="$(cd "$work" && pwd)"
@@ -194,7 +208,8 @@ find_source() {
 }
 source_dir="$(find_source)"
 if [ -z "$source_dir" ] || [ ! -x "$source_dir/configure" ]; then
-  fetch_source
+  progress "fetching Debian's ICU source package"
+  quiet fetch_source
   source_dir="$(find_source)"
 fi
 icu_major="$(sed -n 's/^#define U_ICU_VERSION_MAJOR_NUM \([0-9]*\).*/\1/p' "$source_dir/common/unicode/uvernum.h")"
@@ -235,6 +250,7 @@ else
 fi
 host_stamp="${tools_to_build[*]:-Debian icu-devtools}"
 if [ ! -f "$host_build/.built" ] || [ "$(cat "$host_build/.built")" != "$host_stamp" ]; then
+  progress "configuring ICU for this machine${tools_to_build:+ and building its tools}"
   rm -rf "$host_build"
   mkdir -p "$host_build/lib" "$host_build/bin"
   (cd "$host_build" && CC=gcc CXX=g++ CFLAGS=-O2 CXXFLAGS=-O2 \
@@ -252,7 +268,9 @@ echo "ICU tools: $icupkg, $genccode"
 
 build="$work/build-$target"
 rm -rf "$build" "$prefix"
+prefix_rebuilt=true
 mkdir -p "$build/lib" "$build/bin" "$prefix/lib"
+progress "configuring"
 cross_options=()
 if [ -n "$host_triple" ]; then
   cross_options=(--host="$host_triple" --with-cross-build="$host_build")
@@ -260,6 +278,7 @@ fi
 (cd "$build" && CC="$cc" CXX="$cxx" AR="$ar" RANLIB="$ranlib" CFLAGS="$flags" CXXFLAGS="$flags" \
    "$source_dir/configure" "${configure_options[@]}" "${cross_options[@]}" \
    --prefix="$prefix" --with-data-packaging=static >configure.log)
+progress "building the common library ($jobs jobs)"
 quiet make -C "$build/common" -j "$jobs"
 quiet make -C "$build/common" install
 # Of i18n the library uses the regular expressions alone: eight of its 241
@@ -271,12 +290,14 @@ if [ "${ICU_I18N:-}" != all ]; then
   # The install builds the library again unless it sees the same objects.
   i18n_make+=(OBJECTS="${i18n_objects[*]}")
 fi
+progress "building the regular expressions of the i18n library"
 quiet "${i18n_make[@]}" -j "$jobs"
 quiet "${i18n_make[@]}" install
 
 # ---- The data library ---------------------------------------------------------------
 # ICU's common library links the data through one symbol, icudtNN_dat; the
 # cut package becomes that symbol with genccode and the target's assembler.
+progress "cutting the data library"
 data_dir="$build/data-cut"
 mkdir -p "$data_dir/out"
 export LD_LIBRARY_PATH="$host_build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
@@ -284,14 +305,14 @@ full_data="$source_dir/data/in/$data_name.dat"
 if [ "${keep_items[*]}" = full ]; then
   cp "$full_data" "$data_dir/$data_name.dat"
 else
-  "$icupkg" -l "$full_data" | sort >"$data_dir/all.txt"
-  printf '%s\n' "${keep_items[@]}" | sed '/^$/d' | sort >"$data_dir/keep.txt"
-  missing="$(comm -13 "$data_dir/all.txt" "$data_dir/keep.txt")"
+  "$icupkg" -l "$full_data" | LC_ALL=C sort >"$data_dir/all.txt"
+  printf '%s\n' "${keep_items[@]}" | sed '/^$/d' | LC_ALL=C sort >"$data_dir/keep.txt"
+  missing="$(LC_ALL=C comm -13 "$data_dir/all.txt" "$data_dir/keep.txt")"
   if [ -n "$missing" ]; then
     echo "$0: not in ICU's data: $missing" >&2
     exit 1
   fi
-  comm -23 "$data_dir/all.txt" "$data_dir/keep.txt" >"$data_dir/remove.txt"
+  LC_ALL=C comm -23 "$data_dir/all.txt" "$data_dir/keep.txt" >"$data_dir/remove.txt"
   # The break rules' index names the dropped dictionaries: icupkg warns.
   quiet "$icupkg" --ignore-deps -r "$data_dir/remove.txt" "$full_data" "$data_dir/$data_name.dat"
 fi

@@ -24,6 +24,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/fuzz"
 seconds="${1:-30}"
+# shellcheck source=lib/steps.sh
+. "$root/scripts/lib/steps.sh"
 shift || true
 
 all_targets=(String_value_fuzzer String_search_fuzzer String_numbers_fuzzer
@@ -33,10 +35,11 @@ if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 # llvm-14 gives llvm-symbolizer, so that traces name functions and lines.
 "$root/scripts/install-deps.sh" clang-14 libclang-rt-14-dev llvm-14
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+step fuzz-configure "configuring build/fuzz (clang 14)" \
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 -DVELTO_BUILD_FUZZERS=ON \
-  -DVELTO_BUILD_TESTS=OFF -DVELTO_BUILD_EXAMPLES=OFF >/dev/null
-cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
+  -DVELTO_BUILD_TESTS=OFF -DVELTO_BUILD_EXAMPLES=OFF
+step fuzz-build "building the fuzzers" cmake --build "$build" --target "${targets[@]}" -j "${JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
@@ -53,7 +56,7 @@ for target in "${targets[@]}"; do
   for dir in "$root/fuzz/corpus/$target" "$build/findings/$target"; do
     [ -d "$dir" ] || continue
     while IFS= read -r -d '' file; do inputs+=("$file"); done \
-      < <(find "$dir" -maxdepth 1 -type f -print0 | sort -z)
+      < <(find "$dir" -maxdepth 1 -type f -print0 | LC_ALL=C sort -z)
   done
   [ ${#inputs[@]} -gt 0 ] || continue
   if "$build/fuzz/$target" "${common_flags[@]}" "${inputs[@]}" \

@@ -6,6 +6,9 @@
 # Usage: scripts/install-deps-cross.sh ARCH [extra-package ...]
 #        (ARCH: a Debian architecture, such as armhf or arm64)
 set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=lib/steps.sh
+. "$root/scripts/lib/steps.sh"
 
 if [ $# -lt 1 ]; then
   echo "usage: $0 ARCH [extra-package ...]" >&2
@@ -58,7 +61,9 @@ for package in "${missing[@]}"; do
   esac
 done
 
-echo "installing: ${missing[*]}"
-apt_get="$(dirname "${BASH_SOURCE[0]}")/apt-get-waiting.sh"
-"$apt_get" update -q
-"$apt_get" install -y -q --no-install-recommends "${missing[@]}"
+apt_get="$root/scripts/apt-get-waiting.sh"
+install() {
+  "$apt_get" update -q
+  "$apt_get" install -y -q --no-install-recommends "${missing[@]}"
+}
+step "apt-$arch" "installing ${#missing[@]} Debian packages for $arch (${missing[*]})" install

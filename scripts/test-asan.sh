@@ -7,6 +7,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+# shellcheck source=lib/steps.sh
+. "$root/scripts/lib/steps.sh"
 
 "$root/scripts/install-deps.sh"
 
@@ -15,6 +17,8 @@ cd "$root"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$(nproc)"
-ctest --preset asan -j "$(nproc)" "$@"
+jobs="${JOBS:-$(nproc)}"
+step asan-configure "configuring build/asan" cmake --preset asan
+step asan-build "building the suite with the sanitizers ($jobs jobs)" \
+  cmake --build --preset asan -j "$jobs"
+ctest_step asan-ctest "$root/build/asan" -j "$jobs" "$@"

@@ -16,6 +16,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${JOBS:-$(nproc)}"
 start=$SECONDS
+# shellcheck source=lib/steps.sh
+. "$root/scripts/lib/steps.sh"
 
 if [ $# -lt 1 ] || [ $# -gt 2 ] ||
    { [ $# -eq 2 ] && [ "$2" != --liblog ] && [ "$2" != --static-icu ]; }; then
@@ -51,8 +53,9 @@ fi
 
 # Presets are read from the current directory.
 cd "$root"
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$jobs"
+step "$preset-configure" "configuring build/$preset" cmake --preset "$preset"
+step "$preset-build" "cross-building the library, the tests and the demo ($jobs jobs)" \
+  cmake --build --preset "$preset" -j "$jobs"
 
 # A host build that slipped through would pass the tests but prove nothing.
 mapfile -t test_programs < <(find "$build/tests" -maxdepth 1 -type f -executable)
@@ -76,18 +79,19 @@ if $static_icu && "$triple-readelf" -d "$build/common/libvelto_common.so" | grep
   exit 1
 fi
 
-ctest --preset "$preset" -j "$jobs" --no-tests=error
+ctest_step "$preset-ctest" "$build" -j "$jobs"
 
 # The demo links the shared library as a user's program does; run it the way
 # the toolchain file runs the tests, on its built-in sample and on a file
 # with malformed UTF-8 (a byte that starts no sequence, a cut sequence, an
 # encoded surrogate).
 emulator=("$qemu" -L "/usr/$triple" -E "LD_LIBRARY_PATH=/usr/$triple/lib")
-"${emulator[@]}" "$build/examples/velto_demo"
+"${emulator[@]}" "$build/examples/velto_demo" >"$velto_logs/$preset-demo.log"
 malformed="$(mktemp)"
 trap 'rm -f "$malformed"' EXIT
 printf 'caf\xc3\xa9 \xff\xc3 \xed\xa0\x80 \xf0\x9f\x98\x80 end\n' >"$malformed"
-"${emulator[@]}" "$build/examples/velto_demo" "$malformed"
+"${emulator[@]}" "$build/examples/velto_demo" "$malformed" >>"$velto_logs/$preset-demo.log"
+echo "-- the demo ran under $qemu on its sample and on malformed UTF-8"
 
 # ARM brings its own runtime helpers; none of them may leak from the library.
 "$root/scripts/check-exports.sh" "$build/common/libvelto_common.so"

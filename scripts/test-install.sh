@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs libvelto_common the way README.md's "Installing and using the
-# library" section says, by running every `sh` block of that section as it
-# stands in a copy of the source tree (only its prefix /opt/velto becomes a
-# scratch directory), then checks the install as a user meets it: the
-# installed files, the exported symbols, the language-level check, and the
-# consumer examples built and run against it through the CMake package and
-# pkg-config (as the README does, and with the pkg-config Makefile), plus the
-# add_subdirectory consumer built from the sources.
+# library" section says, by running every `sh` block of that section exactly
+# as it stands in a copy of the source tree, with HOME pointing to a scratch
+# directory (the section installs into "$HOME/velto"), then checks the
+# install as a user meets it: the installed files, the exported symbols, the
+# language-level check, and the consumer examples built and run against it
+# through the CMake package and pkg-config (as the README does, and with the
+# pkg-config Makefile), plus the add_subdirectory consumer built from the
+# sources.
 # Usage: scripts/test-install.sh [work-dir]   (default: a temporary directory,
 #        removed afterwards; a given work-dir is kept for inspection;
-#        JOBS=N caps the parallel compile jobs)
+#        JOBS=N caps the parallel jobs of the builds beside the README's)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=lib/steps.sh
+. "$root/scripts/lib/steps.sh"
 
 if [ $# -gt 0 ]; then
   mkdir -p "$1"
@@ -20,18 +23,16 @@ else
   work="$(mktemp -d "${TMPDIR:-/tmp}/velto-install-test.XXXXXX")"
   trap 'rm -rf "$work"' EXIT
 fi
-prefix="$work/prefix"
 source_copy="$work/source"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
-step() { printf '\n== test-install: %s\n' "$*"; }
+section() { printf '\n== test-install: %s\n' "$*"; }
 fail() { printf 'test-install: FAILED: %s\n' "$*" >&2; exit 1; }
 
-step "dependencies (cmake, g++, make, pkg-config, ICU)"
+section "dependencies (cmake, g++, make, pkg-config, ICU)"
 "$root/scripts/install-deps.sh"
 
-step "the README's install commands"
-readme_prefix=/opt/velto
+section "the README's install commands"
 # The sh blocks of the section, in order; any other block is left alone.
 commands="$(awk '
   /^## / { in_section = ($0 == "## Installing and using the library") }
@@ -39,32 +40,36 @@ commands="$(awk '
   in_section && in_block { print }
 ' "$root/README.md")"
 [ -n "$commands" ] || fail "README.md has no sh block under \"Installing and using the library\""
-grep -q "$readme_prefix" <<<"$commands" || fail "the README's commands no longer install into $readme_prefix"
+grep -qF '"$HOME/velto"' <<<"$commands" || fail "the README's commands no longer install into \"\$HOME/velto\""
 printf '%s\n' "$commands"
 # A copy of the sources, as a fresh clone has them: the README's build
 # directories land there, not in this tree.
-rm -rf "$source_copy" "$prefix"
-mkdir -p "$source_copy"
+home="$work/home"
+prefix="$home/velto"
+rm -rf "$source_copy" "$home"
+mkdir -p "$source_copy" "$home"
 tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$source_copy" -xf -
-# The README runs the install with sudo, as /opt needs; the scratch prefix
-# is this user's own, and CI may have no sudo at all.
-grep -q "^sudo cmake --install .*$readme_prefix" <<<"$commands" ||
-  fail "the README no longer shows sudo for installing into $readme_prefix"
-commands="$(sed 's/^sudo //' <<<"$commands")"
-# The user's shell may have no PKG_CONFIG_PATH: the commands must set it.
-(cd "$source_copy" && env -u PKG_CONFIG_PATH CMAKE_BUILD_PARALLEL_LEVEL="$jobs" \
-  bash -euo pipefail -x -c "${commands//$readme_prefix/$prefix}") ||
+# Run as they stand (sudo too, where one is shown); the user's shell may have
+# no PKG_CONFIG_PATH: the commands must set it.
+run_readme_commands() {
+  (cd "$source_copy" && env -u PKG_CONFIG_PATH HOME="$home" \
+    bash -euo pipefail -x -c "$commands")
+}
+step install-readme "running them in a copy of the tree, HOME=$home" run_readme_commands ||
   fail "a command of README.md's install section failed"
 # The build was configured for the default prefix and installed elsewhere
 # with --prefix: nothing may go to the configured one, nor be remembered.
 configured_prefix=/usr/local
+if find "$source_copy/build/release" -name 'libvelto_common_testing*' | grep .; then
+  fail "the build with VELTO_BUILD_TESTS=OFF made the test-only archive"
+fi
 manifest="$source_copy/build/release/install_manifest.txt"
 [ -s "$manifest" ] || fail "no install manifest in build/release"
 if grep -v "^$prefix/" "$manifest"; then
   fail "the install wrote outside the prefix given"
 fi
 
-step "installed headers: the public ones, under velto/, and nothing else"
+section "installed headers: the public ones, under velto/, and nothing else"
 expected_headers="velto/common/Export.h
 velto/common/Jni.h
 velto/common/RegularExpression.h
@@ -87,11 +92,11 @@ for header in $installed_headers; do
   done
 done
 
-step "the licence text"
+section "the licence text"
 cmp -s "$root/LICENSE" "$prefix/share/licenses/velto_common/LICENSE" ||
   fail "share/licenses/velto_common/LICENSE is missing or differs from LICENSE"
 
-step "shared library, SONAME and exported symbols"
+section "shared library, SONAME and exported symbols"
 library="$(find "$prefix" -name 'libvelto_common.so.*.*.*' -type f | head -n 1)"
 [ -n "$library" ] || fail "no versioned libvelto_common.so.X.Y.Z installed"
 libdir="$(dirname "$library")"
@@ -102,7 +107,7 @@ soname="$(readelf -d "$library" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')"
 [ "$soname" = "libvelto_common.so.$major" ] || fail "SONAME is '$soname', expected libvelto_common.so.$major"
 "$root/scripts/check-exports.sh" "$library"
 
-step "CMake package: exported target"
+section "CMake package: exported target"
 package_dir="$libdir/cmake/velto_common"
 for file in velto_commonConfig.cmake velto_commonConfigVersion.cmake velto_commonTargets.cmake; do
   [ -f "$package_dir/$file" ] || fail "$package_dir/$file is missing"
@@ -129,7 +134,7 @@ check_links_installed_library() {
     fail "$program does not load $library: $(ldd "$program" | grep velto || true)"
 }
 
-step "the README's consumers load the installed library"
+section "the README's consumers load the installed library"
 for program in build/consumer/velto_consumer build/velto_consumer; do
   check_links_installed_library "$source_copy/$program"
 done
@@ -140,7 +145,7 @@ jdk=
 if [ -n "$javac_path" ]; then jdk="$(dirname "$(dirname "$(readlink -f "$javac_path")")")"; fi
 
 # Version.h holds only macros, which any language level may test.
-step "the public headers below C++17: one clear error"
+section "the public headers below C++17: one clear error"
 for header in $(grep -vx 'velto/common/Version.h' <<<"$installed_headers"); do
   include_flags=(-I"$prefix/include")
   if [ "$header" = velto/common/Jni.h ]; then
@@ -158,24 +163,31 @@ for header in $(grep -vx 'velto/common/Version.h' <<<"$installed_headers"); do
     fail "$header as C++14 does not first say it needs C++17: $first_error"
 done
 
-step "consumer through pkg-config and examples/consumer/pkgconfig/Makefile"
+section "consumer through pkg-config and examples/consumer/pkgconfig/Makefile"
 mkdir -p "$work/consumer-pkgconfig"
-PKG_CONFIG_PATH="$libdir/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}" \
+step install-pkgconfig-make "building it" \
+  env PKG_CONFIG_PATH="$libdir/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}" \
   make -C "$work/consumer-pkgconfig" -f "$root/examples/consumer/pkgconfig/Makefile" \
   velto_consumer
 check_links_installed_library "$work/consumer-pkgconfig/velto_consumer"
 "$work/consumer-pkgconfig/velto_consumer"
 
-step "consumer through add_subdirectory"
-cmake -S "$root/examples/consumer/subdirectory" -B "$work/consumer-subdirectory" \
-  -DVELTO_COMMON_SOURCE_DIR="$root" >/dev/null
-cmake --build "$work/consumer-subdirectory" -j "$jobs"
+section "consumer through add_subdirectory"
+step install-subdirectory-configure "configuring it" \
+  cmake -S "$root/examples/consumer/subdirectory" -B "$work/consumer-subdirectory" \
+  -DVELTO_COMMON_SOURCE_DIR="$root"
+step install-subdirectory-build "building it ($jobs jobs)" \
+  cmake --build "$work/consumer-subdirectory" -j "$jobs"
+# Only what a user's program needs is built from the sources: no test code.
+if find "$work/consumer-subdirectory" -name 'libvelto_common_testing*' | grep .; then
+  fail "the add_subdirectory build made the test-only archive"
+fi
 "$work/consumer-subdirectory/velto_consumer"
 
 # The header-only JNI bridge from the install: the example's JNI library
 # built through pkg-config, loaded by its Java class.
 if [ -n "$jdk" ]; then
-  step "JNI example against the installed <velto/common/Jni.h>"
+  section "JNI example against the installed <velto/common/Jni.h>"
   mkdir -p "$work/consumer-jni"
   # shellcheck disable=SC2046  # pkg-config's flags are meant to split.
   g++ -std=c++17 -Wall -Wextra -shared -fPIC -o "$work/consumer-jni/libvelto_jni_example.so" \
@@ -183,12 +195,14 @@ if [ -n "$jdk" ]; then
     $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs velto_common) \
     -Wl,-rpath,"$libdir"
   "$javac_path" -d "$work/consumer-jni" "$root/examples/jni/VeltoWords.java"
-  words="$("$jdk/bin/java" -cp "$work/consumer-jni" -Djava.library.path="$work/consumer-jni" \
+  # The JVM decodes its arguments in the locale's charset: the README runs
+  # the example with a UTF-8 one, and so does this check.
+  words="$(LC_ALL=C.UTF-8 "$jdk/bin/java" -cp "$work/consumer-jni" -Djava.library.path="$work/consumer-jni" \
     VeltoWords 'a' $'\xF0\x9F\x98\x80' 'b')"
   [ "$words" = $'a (1 units)\n\xF0\x9F\x98\x80 (2 units)\nb (1 units)' ] ||
     fail "the JNI example printed: $words"
 else
-  step "JNI example skipped: no javac (install openjdk-17-jdk-headless)"
+  section "JNI example skipped: no javac (install openjdk-17-jdk-headless)"
 fi
 
 printf '\ntest-install: install, package files and all three consumers OK\n'

@@ -17,16 +17,19 @@ case "$target" in
 esac
 jobs="${JOBS:-$(nproc)}"
 start=$SECONDS
+# shellcheck source=lib/steps.sh
+. "$root/scripts/lib/steps.sh"
 
 "$root/scripts/install-deps.sh" android-liblog-dev
 
 cd "$root"
-cmake --preset liblog >/dev/null
-cmake --build --preset liblog -j "$jobs"
+step liblog-configure "configuring build/liblog" cmake --preset liblog
+step liblog-build "building the suite with the real Android log ($jobs jobs)" \
+  cmake --build --preset liblog -j "$jobs"
 # A build that kept the stand-in log would not test the real one.
 if ! readelf -d build/liblog/common/libvelto_common.so | grep -q 'NEEDED.*\[liblog\.so'; then
   echo "build/liblog/common/libvelto_common.so does not link liblog" >&2
   exit 1
 fi
-ctest --preset liblog -j "$jobs" --no-tests=error
+ctest_step liblog-ctest "$root/build/liblog" -j "$jobs"
 echo "liblog (x86_64): configured, built and tested in $((SECONDS - start)) s"

@@ -9,14 +9,17 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${JOBS:-$(nproc)}"
 build="$root/build/no-icu"
 start=$SECONDS
+# shellcheck source=lib/steps.sh
+. "$root/scripts/lib/steps.sh"
 
 fail() { printf 'test-no-icu: FAILED: %s\n' "$*" >&2; exit 1; }
 
 "$root/scripts/install-deps.sh"
 cd "$root"
-cmake --preset no-icu >/dev/null
-cmake --build --preset no-icu -j "$jobs"
-ctest --preset no-icu -j "$jobs" --no-tests=error
+step no-icu-configure "configuring build/no-icu" cmake --preset no-icu
+step no-icu-build "building the library and the suite without ICU ($jobs jobs)" \
+  cmake --build --preset no-icu -j "$jobs"
+ctest_step no-icu-ctest "$build" -j "$jobs"
 
 library="$build/common/libvelto_common.so"
 if readelf -d "$library" | grep -E 'NEEDED.*libicu'; then
@@ -32,6 +35,7 @@ grep -qx '#define VELTO_COMMON_HAS_REGEX 0' "$build/include/velto/common/Version
   fail "Version.h does not say VELTO_COMMON_HAS_REGEX 0"
 "$root/scripts/check-exports.sh" "$library"
 "$build/examples/velto_demo" >/dev/null
+echo "-- no ICU linked, loaded or called; the demo runs"
 
 # The install: package files without ICU, and a consumer built from them.
 work="$(mktemp -d "${TMPDIR:-/tmp}/velto-no-icu.XXXXXX")"
@@ -50,7 +54,7 @@ fi
 cmake -S "$root/examples/consumer/cmake" -B "$work/consumer" \
   -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/consumer" -j "$jobs" >/dev/null
-"$work/consumer/velto_consumer"
+"$work/consumer/velto_consumer" >/dev/null
 if ldd "$work/consumer/velto_consumer" | grep -E 'libicu'; then
   fail "the consumer loads ICU"
 fi

@@ -6,9 +6,13 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/portable"
 jobs="${JOBS:-$(nproc)}"
+# shellcheck source=lib/steps.sh
+. "$root/scripts/lib/steps.sh"
 
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_PORTABLE_ONLY=ON \
-  -DVELTO_BUILD_EXAMPLES=OFF >/dev/null
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --no-tests=error
+step portable-configure "configuring build/portable" \
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_PORTABLE_ONLY=ON \
+  -DVELTO_BUILD_EXAMPLES=OFF
+step portable-build "building the suite with the plain kernels only ($jobs jobs)" \
+  cmake --build "$build" -j "$jobs"
+ctest_step portable-ctest "$build" -j "$jobs"

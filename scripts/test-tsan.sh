@@ -6,18 +6,21 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/tsan"
+# shellcheck source=lib/steps.sh
+. "$root/scripts/lib/steps.sh"
 
 "$root/scripts/install-deps.sh"
 
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 
 tests=(SharedRegex_test String_pattern_test)
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+step tsan-configure "configuring build/tsan" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
-  -DVELTO_BUILD_EXAMPLES=OFF >/dev/null
-cmake --build "$build" --target "${tests[@]}" -j "$(nproc)"
+  -DVELTO_BUILD_EXAMPLES=OFF
+step tsan-build "building ${tests[*]} with ThreadSanitizer" \
+  cmake --build "$build" --target "${tests[@]}" -j "${JOBS:-$(nproc)}"
 for test in "${tests[@]}"; do
   "$build/tests/$test" --gtest_brief=1 "$@"
 done

@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# Builds the test suite without sanitizers (build/valgrind) and runs every
-# test program under valgrind's memcheck, in parallel. Fails on any invalid
+# Runs every test program of the plain build (build/default, the one
+# scripts/test.sh builds and tests; built here when missing or stale) under
+# valgrind's memcheck, in parallel. Fails on any invalid
 # read or write, use of uninitialised memory, or leak (definite, indirect or
 # possible); memory ICU keeps reachable in its caches is not a leak.
 # Usage: scripts/test-valgrind.sh [jobs]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build/valgrind"
+build="$root/build/default"
 jobs="${1:-$(nproc)}"
+# shellcheck source=lib/steps.sh
+. "$root/scripts/lib/steps.sh"
 
 "$root/scripts/install-deps.sh" valgrind
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELTO_BUILD_EXAMPLES=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+step default-configure "configuring build/default" cmake --preset default -S "$root"
+step default-build "building the suite (when not built yet)" \
+  cmake --build "$build" -j "$(nproc)"
 
-logs="$build/memcheck"
+logs="$root/build/memcheck"
 rm -rf "$logs"
 mkdir -p "$logs"
 
