@@ -234,7 +234,10 @@ class VELTO_EXPORT vRegex {
   // matches, and a start index inside a character moves forward as in
   // find(). The walk searches a clone of the expression with this object's
   // limits, so this object stays free for other searches meanwhile; each
-  // search of the walk has the whole budget of setLimits(). When one runs
+  // search of the walk has the whole budget of setLimits() (ICU counts one
+  // budget for a whole walk: a search that runs out of what the earlier ones
+  // left is made again from where it began, with the whole budget, and
+  // answers as it would have). When one runs
   // out, or ICU fails, the walk ends early and vRegexMatches::status() says
   // why (kNoMatch: every match was reported).
   //
