@@ -89,9 +89,9 @@ std::atomic<uint32_t> g_compileCountedRepeats{vRegex::CompileLimits().countedRep
 // limits, which ICU never sees).
 URegularExpression* Open(const PreparedPattern& pattern, UErrorCode* status, bool* refused) {
   *refused = false;
-  const internal::PatternWork work =
-      internal::MeasurePattern(pattern.units.data(), pattern.units.length());
-  if (!internal::WithinCompileLimits(work, pattern.caseSensitive, vRegex::compileLimits())) {
+  const internal::PatternWork work = internal::MeasurePattern(
+      pattern.units.data(), pattern.units.length(), pattern.caseSensitive);
+  if (!internal::WithinCompileLimits(work, vRegex::compileLimits())) {
     *refused = true;
     *status = U_REGEX_PATTERN_TOO_BIG;
     return nullptr;
