@@ -863,6 +863,7 @@ const char* const kCostlyPieces[] = {
     "[\\p{Any}]", "\\p{Any}", "\\P{L}", "\\p{ L }", "[\\u0000-\\U0010FFFF]",
     "[\\p{L}&&[^\\p{Lu}]]", "{ 2,9}", "{2,9}", "{2}", "\\x{1F300}", "\\x{1F3", "}",
     "\\N{DIGIT ONE}", "\\N{", "\\u005B", "\\0133", "\\x5B", "\\", "a", "k", "|", "&&",
+    "[:", ":]",
 };
 
 // A run of pieces repeated up to past the budget's bounds (its prefix

@@ -429,15 +429,21 @@ class Measure {
     return Plain(t, ']') ? next() : t;
   }
 
-  // After "[:": whether ":]" closes a name first, as ICU tries it.
+  // After "[:": whether ":]" closes a name first, as ICU tries it. A name
+  // longer than any property's is taken for literals without reading on:
+  // ICU would read to its end and reject the pattern if ":]" closed it, so
+  // no valid pattern is read otherwise, and the count stays linear where
+  // "[[:" repeated before a long text would make it quadratic.
   bool posixProperty() {
+    constexpr int kLongestName = 128;
     Token t = next();
     if (t.c == '^') t = next();
-    for (;;) {
+    for (int read = 0; read < kLongestName; ++read) {
       t = next();
       if (t.quoted || t.c == kEnd) return false;
       if (t.c == ':') return next().c == ']';
     }
+    return false;
   }
 
   PatternReader reader_;
