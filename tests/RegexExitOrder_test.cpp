@@ -4,12 +4,13 @@
 // the thread's clones and pattern cache are destroyed. Each scenario is one
 // process, because the fault shows only at exit: it prints how many lines
 // it will write, then one line per check, several of them from destructors
-// that run after main() returns. RegexExitOrder.cmake runs it and fails
-// unless it exits 0 with every line there and none of them "BAD".
+// that run after main() returns. A failed check aborts; RegexExitOrder.cmake
+// runs it and fails unless it exits 0 with every line there.
 //
 // Usage: RegexExitOrder_test [statics|thread|main-thread-locals|all]
 // (no argument, or any other, runs "all", so the memcheck stage runs it too).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -30,6 +31,11 @@ constexpr int32_t kExpectedLength = 2;
 void Report(bool ok, const std::string& what) {
   // Buffered on purpose: a crash at exit loses it, which the runner sees.
   std::printf("%s %s\n", ok ? "ok" : "BAD", what.c_str());
+  if (!ok) {
+    // From a destructor after main() the exit status is already chosen.
+    std::fflush(stdout);
+    std::abort();
+  }
 }
 
 void CheckShared(const vSharedRegex* regex, const std::string& what) {
