@@ -80,6 +80,8 @@ const vSharedRegex* Letters() {
 }
 
 int Statics() {
+  // Made before this thread's first search, and (below) after it.
+  static Prober early("static prober made first");
   int32_t start = -1;
   uint32_t length = 0;
   Report(Digits()->find(std::string("ab 42"), &start, &length, 0) && start == 3,
@@ -89,8 +91,8 @@ int Statics() {
   CheckOneShot("main thread");  // the thread's cache now holds the pattern
   // Made after the patterns, so destroyed before them but after the thread's
   // clones and cache.
-  static Prober prober("static prober");
-  return 3 + kLinesPerProber;
+  static Prober prober("static prober made last");
+  return 3 + 2 * kLinesPerProber;
 }
 
 // On a thread of its own: one prober made before the thread's first search
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
   // Announce the count first: the lines from destructors come after main().
   const bool all = scenario != "statics" && scenario != "thread" &&
                    scenario != "main-thread-locals";
-  if (all || scenario == "statics") lines += 3 + kLinesPerProber;
+  if (all || scenario == "statics") lines += 3 + 2 * kLinesPerProber;
   if (all || scenario == "thread") lines += 2 + 2 * kLinesPerProber;
   if (all || scenario == "main-thread-locals") lines += 1 + 2 * kLinesPerProber;
   std::printf("lines %d\n", lines);
