@@ -5,11 +5,11 @@
 
 #include <utility>
 
-#include "RegularExpression.h"
-#include "internal/RegexCheck.h"
-#include "internal/RegexEngine.h"
-#include "internal/RegexInternals.h"
-#include "internal/Utf16.h"
+#include "common/RegularExpression.h"
+#include "common/internal/RegexCheck.h"
+#include "common/internal/RegexEngine.h"
+#include "common/internal/RegexInternals.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 
@@ -33,6 +33,10 @@ URegularExpression* CloneOf(URegularExpression* regex) {
   const int32_t stack = uregex_getStackLimit(regex, &status);
   uregex_setTimeLimit(clone, steps, &status);
   uregex_setStackLimit(clone, stack, &status);
+  // No difference while the region is the whole subject; kept when a
+  // search of the walk is started again in a region of its own.
+  uregex_useTransparentBounds(clone, true, &status);
+  uregex_useAnchoringBounds(clone, false, &status);
   if (U_FAILURE(status)) {
     uregex_close(clone);
     return nullptr;
@@ -89,6 +93,7 @@ bool MatchWalk::next() {
     found = uregex_find(regex, static_cast<int32_t>(unitStart_), &status);
   } else {
     found = uregex_findNext(regex, &status);
+    if (status == U_REGEX_TIME_OUT) found = retryWithWholeBudget(&status);
   }
   CheckCall(engine_, status, kFindLine);
   if (U_FAILURE(status)) return stop(StatusOfFailure(status));
@@ -116,6 +121,31 @@ bool MatchWalk::next() {
   match_.length_ = static_cast<uint32_t>(callerEnd - callerStart);
   RecordThreadStatus(vRegex::Status::kMatched);
   return true;
+}
+
+bool MatchWalk::retryWithWholeBudget(UErrorCode* status) {
+  // ICU's findNext counts its steps from the walk's first search on, so a
+  // late search may have run out of what the earlier ones left. Setting a
+  // region is the only call that clears the count without moving the walk:
+  // it starts this search again where findNext started it (one character
+  // past an empty match), with the region's start at the last match's end,
+  // which is where \G holds. The bounds are transparent and not anchoring
+  // (set when the walk was made), so lookaround, \b and ^ still see the
+  // whole subject, as before.
+  *status = U_ZERO_ERROR;
+  URegularExpression* regex = engine_.regex;
+  const uint32_t length = text_.length();
+  uint32_t from = lastEnd_;
+  if (lastStart_ == lastEnd_) {
+    if (from >= length) return false;  // findNext stops there too
+    from += unicode::IsHighSurrogate(text_.units()[from]) && from + 1 < length &&
+                    unicode::IsLowSurrogate(text_.units()[from + 1])
+                ? 2
+                : 1;
+  }
+  uregex_setRegionAndStart(regex, lastEnd_, length, from, status);
+  if (U_FAILURE(*status)) return false;
+  return uregex_findNext(regex, status);
 }
 
 uint32_t MatchWalk::groupCount() const {

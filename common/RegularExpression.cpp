@@ -1,6 +1,6 @@
 // vRegex: pattern preparation (the "/i" suffix), compilation with ICU, and
 // searches that run on UTF-16 and translate positions for UTF-8 and UTF-32.
-#include "RegularExpression.h"
+#include "common/RegularExpression.h"
 
 #include <unicode/uregex.h>
 #include <unicode/utypes.h>
@@ -10,14 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "../platform/android_log.h"
-#include "../platform/check_log.h"
-#include "internal/LogQuote.h"
-#include "internal/PatternBudget.h"
-#include "internal/RegexCheck.h"
-#include "internal/RegexEngine.h"
-#include "internal/RegexInternals.h"
-#include "internal/SearchedText.h"
+#include "platform/android_log.h"
+#include "platform/check_log.h"
+#include "common/internal/LogQuote.h"
+#include "common/internal/PatternBudget.h"
+#include "common/internal/RegexCheck.h"
+#include "common/internal/RegexEngine.h"
+#include "common/internal/RegexInternals.h"
+#include "common/internal/SearchedText.h"
 
 namespace velto {
 
@@ -89,9 +89,9 @@ std::atomic<uint32_t> g_compileCountedRepeats{vRegex::CompileLimits().countedRep
 // limits, which ICU never sees).
 URegularExpression* Open(const PreparedPattern& pattern, UErrorCode* status, bool* refused) {
   *refused = false;
-  const internal::PatternWork work =
-      internal::MeasurePattern(pattern.units.data(), pattern.units.length());
-  if (!internal::WithinCompileLimits(work, pattern.caseSensitive, vRegex::compileLimits())) {
+  const internal::PatternWork work = internal::MeasurePattern(
+      pattern.units.data(), pattern.units.length(), pattern.caseSensitive);
+  if (!internal::WithinCompileLimits(work, vRegex::compileLimits())) {
     *refused = true;
     *status = U_REGEX_PATTERN_TOO_BIG;
     return nullptr;

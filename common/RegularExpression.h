@@ -110,18 +110,24 @@ class VELTO_EXPORT vRegex {
 
   // Bounds on the work of compiling one pattern, counted from the pattern as
   // compiled (without a "/i" suffix) in one pass before ICU sees it; 0 lifts
-  // a bound. The defaults leave every ordinary pattern alone and keep the
+  // a bound. The pattern is read as ICU's compiler reads it: nothing inside
+  // `\Q`...`\E` or a `(?x)` comment counts, flag groups count in every
+  // spelling ICU accepts ("(?x)( ?i)" and "(?s i)" turn case off too) for the
+  // part of the pattern they govern, and the escapes that ICU resolves to one
+  // character first (`\x{1F300}`, `\u005B`, `\cX`, `\0133`) are that
+  // character. The defaults leave every ordinary pattern alone and keep the
   // worst pattern they admit to a fraction of a second of ICU's time:
   //   - patternUnits: UTF-16 units of the pattern (a literal of 64 Ki units
   //     compiles in a few milliseconds);
-  //   - sets: each '[' and each `\p` or `\P` (a property), outside
-  //     `\Q`...`\E` and not escaped; `[\p{L}&&[^\p{Lu}]]` counts 4;
-  //   - caseClosedSets: the same count, when the pattern is matched without
-  //     regard to case ("/i", `caseSensitive` false, or a flag group "(?...)"
-  //     naming i anywhere): ICU then closes each set over case, up to about
-  //     10 ms each for a set as large as `[\p{Any}]`;
-  //   - countedRepeats: each '{' followed by a digit ("(?:ab){2,9}" costs ICU
-  //     time that grows with the square of their number).
+  //   - sets: each set ICU builds: each '[' (nested ones too), `\p{...}` or
+  //     `\P{...}` and `[:name:]`; `[\p{L}&&[^\p{Lu}]]` counts 4;
+  //   - caseClosedSets: those of them that begin where case is ignored ("/i",
+  //     `caseSensitive` false, or a flag group naming i in force there): ICU
+  //     then closes each over case, up to about 10 ms each for a set as large
+  //     as `[\p{Any}]`;
+  //   - countedRepeats: each '{' that opens a repeat ("(?:ab){2,9}" costs ICU
+  //     time that grows with the square of their number); the braces of
+  //     `\x{...}`, `\p{...}` and `\N{...}` are not repeats.
   // A pattern beyond any bound answers as one that does not compile:
   // compile() false, create() null with its log line (error name
   // U_REGEX_PATTERN_TOO_BIG), and lastStatusOnThisThread() kPatternTooComplex.
@@ -132,7 +138,7 @@ class VELTO_EXPORT vRegex {
     uint32_t sets = 1024;
     // Sets and properties, when case is ignored.
     uint32_t caseClosedSets = 64;
-    // Counted repeats ('{' and a digit).
+    // Counted repeats.
     uint32_t countedRepeats = 1024;
   };
 
@@ -234,7 +240,10 @@ class VELTO_EXPORT vRegex {
   // matches, and a start index inside a character moves forward as in
   // find(). The walk searches a clone of the expression with this object's
   // limits, so this object stays free for other searches meanwhile; each
-  // search of the walk has the whole budget of setLimits(). When one runs
+  // search of the walk has the whole budget of setLimits() (ICU counts one
+  // budget for a whole walk: a search that runs out of what the earlier ones
+  // left is made again from where it began, with the whole budget, and
+  // answers as it would have). When one runs
   // out, or ICU fails, the walk ends early and vRegexMatches::status() says
   // why (kNoMatch: every match was reported).
   //

@@ -1,6 +1,6 @@
 // vSharedRegex: a prototype compiled once, and per thread a short list of
 // clones keyed by the shared object's id.
-#include "SharedRegex.h"
+#include "common/SharedRegex.h"
 
 #include <unicode/uregex.h>
 
@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "internal/RegexInternals.h"
+#include "common/internal/RegexInternals.h"
+#include "common/internal/ThreadSlot.h"
 
 namespace velto {
 
@@ -25,18 +26,15 @@ struct Clone {
 };
 
 // The calling thread's clones, most recently used first.
-thread_local std::vector<Clone> t_clones;
+using CloneList = std::vector<Clone>;
 
-vRegex* CloneFor(uint64_t id, const vRegex& prototype) {
-  std::vector<Clone>& clones = t_clones;
-  for (std::size_t i = 0; i < clones.size(); ++i) {
-    if (clones[i].id != id) continue;
-    if (i != 0) {
-      std::rotate(clones.begin(), clones.begin() + static_cast<std::ptrdiff_t>(i),
-                  clones.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-    }
-    return clones.front().regex.get();
-  }
+// The loading thread makes its list before any static of the program
+// exists, so that on that thread (usually the main one) the list is gone,
+// and known to be, by the time a static pattern is destroyed or searched at
+// exit; a list first made from such a destructor would never be freed.
+[[maybe_unused]] const bool g_loadingThreadList = internal::ThreadSlot<CloneList>::get() != nullptr;
+
+std::unique_ptr<vRegex> NewClone(const vRegex& prototype) {
   UErrorCode status = U_ZERO_ERROR;
   URegularExpression* handle =
       uregex_clone(internal::RegexInternals::EngineOf(prototype).regex, &status);
@@ -44,18 +42,39 @@ vRegex* CloneFor(uint64_t id, const vRegex& prototype) {
     uregex_close(handle);
     handle = nullptr;  // searches then find nothing, as an object without an expression
   }
-  if (clones.size() >= kClonesPerThread) clones.pop_back();
-  clones.insert(clones.begin(), Clone{id, std::make_unique<vRegex>(handle)});
-  vRegex* regex = clones.front().regex.get();
-  internal::RegexInternals::KeepNoSubjects(regex);
+  auto regex = std::make_unique<vRegex>(handle);
+  internal::RegexInternals::KeepNoSubjects(regex.get());
   return regex;
 }
 
+// The thread's clone for `id`, or, once the thread's list is gone (a
+// destructor running at the thread's end), a clone for this call alone.
+vRegex* CloneFor(uint64_t id, const vRegex& prototype, std::unique_ptr<vRegex>* single) {
+  CloneList* clones = internal::ThreadSlot<CloneList>::get();
+  if (clones == nullptr) {
+    *single = NewClone(prototype);
+    return single->get();
+  }
+  for (std::size_t i = 0; i < clones->size(); ++i) {
+    if ((*clones)[i].id != id) continue;
+    if (i != 0) {
+      std::rotate(clones->begin(), clones->begin() + static_cast<std::ptrdiff_t>(i),
+                  clones->begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+    return clones->front().regex.get();
+  }
+  std::unique_ptr<vRegex> regex = NewClone(prototype);
+  if (clones->size() >= kClonesPerThread) clones->pop_back();
+  clones->insert(clones->begin(), Clone{id, std::move(regex)});
+  return clones->front().regex.get();
+}
+
 void DropClone(uint64_t id) {
-  std::vector<Clone>& clones = t_clones;
-  clones.erase(std::remove_if(clones.begin(), clones.end(),
-                              [id](const Clone& clone) { return clone.id == id; }),
-               clones.end());
+  CloneList* clones = internal::ThreadSlot<CloneList>::get();
+  if (clones == nullptr) return;  // already freed with the thread's list
+  clones->erase(std::remove_if(clones->begin(), clones->end(),
+                               [id](const Clone& clone) { return clone.id == id; }),
+                clones->end());
 }
 
 }  // namespace
@@ -95,14 +114,16 @@ vSharedRegex* vSharedRegex::create(const std::string& pattern, bool caseSensitiv
   return create(pattern.c_str(), caseSensitive);
 }
 
-const vRegex& vSharedRegex::local() const {
-  vRegex* regex = CloneFor(id_, *prototype_);
+vSharedRegex::Local vSharedRegex::local() const {
+  Local local;
+  vRegex* regex = CloneFor(id_, *prototype_, &local.single);
   const vRegex::Limits wanted = limits();
   const vRegex::Limits held = regex->limits();
   if (held.matchSteps != wanted.matchSteps || held.stackBytes != wanted.stackBytes) {
     regex->setLimits(wanted);
   }
-  return *regex;
+  local.regex = regex;
+  return local;
 }
 
 void vSharedRegex::setLimits(const vRegex::Limits& limits) {
@@ -119,70 +140,70 @@ vRegex::Limits vSharedRegex::limits() const {
 
 bool vSharedRegex::find(const vString& subject, int32_t* matchStart, uint32_t* matchLength,
                         uint32_t startIndex) const {
-  return local().find(subject, matchStart, matchLength, startIndex);
+  return local().regex->find(subject, matchStart, matchLength, startIndex);
 }
 
 bool vSharedRegex::find(const unsigned short* subject, int32_t* matchStart,
                         uint32_t* matchLength, uint32_t startIndex) const {
-  return local().find(subject, matchStart, matchLength, startIndex);
+  return local().regex->find(subject, matchStart, matchLength, startIndex);
 }
 
 bool vSharedRegex::find(const std::string& subject, int32_t* matchStart, uint32_t* matchLength,
                         uint32_t startIndex) const {
-  return local().find(subject, matchStart, matchLength, startIndex);
+  return local().regex->find(subject, matchStart, matchLength, startIndex);
 }
 
 bool vSharedRegex::find(const char* subject, int32_t* matchStart, uint32_t* matchLength,
                         uint32_t startIndex) const {
-  return local().find(subject, matchStart, matchLength, startIndex);
+  return local().regex->find(subject, matchStart, matchLength, startIndex);
 }
 
 bool vSharedRegex::find(const unsigned int* subject, uint32_t subjectLength,
                         int32_t* matchStart, uint32_t* matchLength, uint32_t startIndex) const {
-  return local().find(subject, subjectLength, matchStart, matchLength, startIndex);
+  return local().regex->find(subject, subjectLength, matchStart, matchLength, startIndex);
 }
 
 bool vSharedRegex::matches(const vString& subject, uint32_t startIndex) const {
-  return local().matches(subject, startIndex);
+  return local().regex->matches(subject, startIndex);
 }
 
 bool vSharedRegex::matches(const unsigned short* subject, uint32_t startIndex) const {
-  return local().matches(subject, startIndex);
+  return local().regex->matches(subject, startIndex);
 }
 
 bool vSharedRegex::matches(const std::string& subject, uint32_t startIndex) const {
-  return local().matches(subject, startIndex);
+  return local().regex->matches(subject, startIndex);
 }
 
 bool vSharedRegex::matches(const char* subject, uint32_t startIndex) const {
-  return local().matches(subject, startIndex);
+  return local().regex->matches(subject, startIndex);
 }
 
 bool vSharedRegex::matches(const unsigned int* subject, uint32_t subjectLength,
                            uint32_t startIndex) const {
-  return local().matches(subject, subjectLength, startIndex);
+  return local().regex->matches(subject, subjectLength, startIndex);
 }
 
 vRegexMatches vSharedRegex::allMatches(const vString& subject, uint32_t startIndex) const {
-  return local().allMatches(subject, startIndex);
+  return local().regex->allMatches(subject, startIndex);
 }
 
 vRegexMatches vSharedRegex::allMatches(const unsigned short* subject,
                                        uint32_t startIndex) const {
-  return local().allMatches(subject, startIndex);
+  return local().regex->allMatches(subject, startIndex);
 }
 
 vRegexMatches vSharedRegex::allMatches(const std::string& subject, uint32_t startIndex) const {
-  return local().allMatches(subject, startIndex);
+  return local().regex->allMatches(subject, startIndex);
 }
 
 vRegexMatches vSharedRegex::allMatches(const char* subject, uint32_t startIndex) const {
-  return local().allMatches(subject, startIndex);
+  return local().regex->allMatches(subject, startIndex);
 }
 
 vRegexMatches vSharedRegex::allMatches(const unsigned int* subject, uint32_t subjectLength,
                                        uint32_t startIndex) const {
-  return local().allMatches(subject, subjectLength, startIndex);
+  return local().regex->allMatches(subject, subjectLength, startIndex);
 }
 
 }  // namespace velto

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Export.h"
@@ -26,7 +27,9 @@ namespace velto {
 // search and reused by its later ones: no lock is taken on the search path.
 // A thread keeps the clones of the 16 shared patterns it searched most
 // recently; a 17th pushes out the oldest, which is cloned again when next
-// used, and a thread's clones are freed when it ends.
+// used, and a thread's clones are freed when it ends. A search made after
+// that, from the destructor of a static or thread-local object, clones the
+// pattern for that call alone, and destroying the object then is safe too.
 //
 // Every search member answers exactly as the same member of a vRegex
 // holding this pattern, limits included, and sets
@@ -87,8 +90,14 @@ class VELTO_EXPORT vSharedRegex {
 
  private:
   vSharedRegex(vRegex* prototype, uint64_t id);
-  // The calling thread's clone, with the current limits.
-  const vRegex& local() const;
+  // The expression one call searches: the calling thread's clone, with the
+  // current limits, or (from a destructor at the thread's end, after the
+  // thread's clones are freed) a clone made for that call alone.
+  struct Local {
+    vRegex* regex = nullptr;
+    std::unique_ptr<vRegex> single;
+  };
+  Local local() const;
 
   vRegex* prototype_;  // owned; never searched
   uint64_t id_;        // never reused, so a thread never takes a stale clone for this one

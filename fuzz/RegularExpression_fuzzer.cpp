@@ -15,6 +15,10 @@
 // default limits), since ICU counts steps the same way each time, so no
 // input can hang the fuzzer.
 //
+// Compile budget: with flag 4 the input builds a long pattern of costly
+// constructs instead; one the budget admits must compile within libFuzzer's
+// -timeout and agree with ICU.
+//
 // Hostile positions: starts inside a pair or inside a UTF-8 sequence, and
 // UTF-8 subjects with ill-formed bytes (the subject's units taken as bytes),
 // checked against ICU's own segmentation: a match never begins before the
@@ -35,6 +39,7 @@
 #include "common/RegularExpression.h"
 #include "common/String.h"
 #include "common/UTFConversionUtil.h"
+#include "common/internal/RegexInternals.h"
 
 namespace {
 
@@ -141,6 +146,11 @@ class Oracle {
     }
     UErrorCode status = U_ZERO_ERROR;
     uregex_setTimeLimit(regex_, kOracleTimeLimit, &status);
+  }
+  // ICU's expression compiled already (null: none), searched as above.
+  explicit Oracle(URegularExpression* adopted) : regex_(adopted) {
+    UErrorCode status = U_ZERO_ERROR;
+    if (regex_ != nullptr) uregex_setTimeLimit(regex_, kOracleTimeLimit, &status);
   }
   ~Oracle() { uregex_close(regex_); }
   Oracle(const Oracle&) = delete;
@@ -845,6 +855,74 @@ class RegexCase {
   const uint32_t startPoint_;
 };
 
+// ---- Long patterns of costly constructs: the compile budget -----------------------
+
+// Constructs that cost ICU compile work, and the spellings that once hid
+// them from the budget's count (flag groups in free-spacing form, \Q in a
+// free-spacing comment, \c\ before a set, "{ 2,9}" under (?x), the
+// braces of \x{...} and \N{...}), with the groups, quotes and comments
+// that change how the rest is read.
+const char* const kCostlyPieces[] = {
+    "(?x)", "(?-x)", "(?i)", "(?-i)", "( ?i)", "(? i)", "(?s i)", "(?\ni)", "(?x i)",
+    "(?i:", "(?x:", "(?-i:", "(", ")", "(?:", "(?<n>", "(?=", "(?#", "#", "#\\Q\n",
+    "\n", " ", "\\Q", "\\E", "\\c\\", "\\c[", "[", "]", "[^", "[:L:]", "[[:Any:]]",
+    "[\\p{Any}]", "\\p{Any}", "\\P{L}", "\\p{ L }", "[\\u0000-\\U0010FFFF]",
+    "[\\p{L}&&[^\\p{Lu}]]", "{ 2,9}", "{2,9}", "{2}", "\\x{1F300}", "\\x{1F3", "}",
+    "\\N{DIGIT ONE}", "\\N{", "\\u005B", "\\0133", "\\x5B", "\\", "a", "k", "|", "&&",
+    "[:", ":]",
+};
+
+// A run of pieces repeated up to past the budget's bounds (its prefix
+// read once), caseless or not: tens of kilobytes at most.
+Units CostlyPattern(FuzzedDataProvider& data) {
+  constexpr std::size_t kPieces = sizeof kCostlyPieces / sizeof *kCostlyPieces;
+  std::string prefix;
+  std::string run;
+  for (int i = data.ConsumeIntegralInRange<int>(0, 3); i > 0; --i) {
+    prefix += kCostlyPieces[data.ConsumeIntegralInRange<std::size_t>(0, kPieces - 1)];
+  }
+  for (int i = data.ConsumeIntegralInRange<int>(1, 6); i > 0; --i) {
+    run += kCostlyPieces[data.ConsumeIntegralInRange<std::size_t>(0, kPieces - 1)];
+  }
+  const uint32_t repeats = data.ConsumeIntegralInRange<uint32_t>(1, 1200);
+  std::string pattern = prefix;
+  for (uint32_t i = 0; i < repeats && pattern.size() < 40000; ++i) pattern += run;
+  return FromUtf8(pattern.data(), pattern.size());
+}
+
+// A pattern the budget admits reaches ICU, whose compile must end within
+// libFuzzer's -timeout whatever the pattern (a slower one is a finding:
+// the budget let costly work through). Admitted, it answers as ICU does:
+// the oracle searches a clone of ICU's own expression, so that the
+// costliest admitted pattern is compiled once under the sanitizers.
+void CheckCostlyPattern(const Units& pattern, bool caseSensitive, const Units& subject) {
+  vRegex regex(nullptr);
+  const bool compiled = regex.compile(vString(pattern.data(), model::Length(pattern)),
+                                      caseSensitive);
+  if (!compiled) {
+    const vRegex::Status status = vRegex::lastStatusOnThisThread();
+    VELTO_FUZZ_CHECK(status == vRegex::Status::kPatternTooComplex ||
+                         status == vRegex::Status::kInvalidPattern,
+                     "a pattern that did not compile: status %d", int(status));
+    return;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  const Oracle oracle(uregex_clone(velto::internal::RegexInternals::EngineOf(regex).regex,
+                                   &status));
+  VELTO_FUZZ_CHECK(U_SUCCESS(status) && oracle.compiled(), "clone: %s", u_errorName(status));
+  if (subject.empty()) return;
+  const Search expected = oracle.Find(subject, 0);
+  if (expected.skip) return;
+  int32_t start = -1;
+  uint32_t length = 0;
+  const bool found = regex.find(vString(subject.data(), model::Length(subject)), &start,
+                                &length, 0);
+  VELTO_FUZZ_CHECK(found == expected.found && (!found || (start == expected.start &&
+                                                          start + int32_t(length) == expected.end)),
+                   "find with an admitted pattern: %d %d+%u, ICU %d %d-%d", found, start, length,
+                   expected.found, expected.start, expected.end);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -862,6 +940,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const bool caseSensitive = (flags & 1) != 0;
   const Units subject = velto_fuzz::ConsumeUnits(data, 32);
   const uint32_t startPoint = data.ConsumeIntegralInRange<uint32_t>(0, 34);
+  if (flags & 4) {
+    velto_fuzz::Log().Reset();
+    CheckCostlyPattern(CostlyPattern(data), caseSensitive, subject);
+    return 0;
+  }
   // The pattern: UTF-8 (ill-formed bytes become U+FFFD), up to a NUL, at
   // most 32 bytes; sometimes with the "/i" suffix.
   std::string patternBytes = data.ConsumeRandomLengthString(32);

@@ -15,6 +15,7 @@ and are never rewritten; scripts/fuzz.sh replays both on every run.
 """
 import hashlib
 import os
+import re
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -393,10 +394,56 @@ def regex_seeds():
     ]
 
 
+def costly_pieces():
+    """The fuzzer's own table of pieces (kCostlyPieces), read from its source."""
+    with open(os.path.join(HERE, 'RegularExpression_fuzzer.cpp')) as f:
+        source = f.read()
+    table = source[source.index('kCostlyPieces[] = {'):]
+    table = table[:table.index('};')]
+    escapes = {'n': '\n'}  # and \\ is one backslash, as any other escaped character
+    return [re.sub(r'\\(.)', lambda m: escapes.get(m.group(1), m.group(1)), literal)
+            for literal in re.findall(r'"((?:[^"\\]|\\.)*)"', table)]
+
+
+def costly_seed(prefix, run, repeats, subject, case_sensitive=True):
+    """Flag 4: a pattern of `prefix` and `run` repeated, from the pieces."""
+    pieces = costly_pieces()
+    p = Provider()
+    p.byte((1 if case_sensitive else 0) | 4)
+    p.units(subject, 32)
+    p.integral(0, 0, 34)
+    p.integral(len(prefix), 0, 3)
+    for piece in prefix:
+        p.integral(pieces.index(piece), 0, len(pieces) - 1)
+    p.integral(len(run), 1, 6)
+    for piece in run:
+        p.integral(pieces.index(piece), 0, len(pieces) - 1)
+    p.integral(repeats, 1, 1200)
+    return p.data()
+
+
+def costly_seeds():
+    # The walks around the compile budget, shrunk (refused), beside the
+    # costliest patterns it admits and one it once refused wrongly.
+    return [
+        ('free-spacing-flag-group', costly_seed(['(?x)', '( ?i)'], ['[\\p{Any}]'], 100,
+                                                utf16('k'))),
+        ('quote-in-comment', costly_seed(['(?x)', '#\\Q\n'], ['[\\p{Any}]'], 100, utf16('k'),
+                                         case_sensitive=False)),
+        ('control-backslash-set', costly_seed([], ['\\c\\', '[\\u0000-\\U0010FFFF]'], 100,
+                                              utf16('\x1ck'), case_sensitive=False)),
+        ('free-spacing-repeat', costly_seed(['(?x)'], ['a', '{ 2,9}'], 1100, utf16('aa'))),
+        ('braced-hex-alternatives', costly_seed([], ['\\x{1F300}', '|'], 1100,
+                                                [0xD83C, 0xDF00])),
+        ('caseless-properties-at-the-bound', costly_seed([], ['\\p{Any}'], 64, utf16('k'),
+                                                         case_sensitive=False)),
+    ]
+
+
 if __name__ == '__main__':
     write('String_value_fuzzer', value_seeds())
     write('String_search_fuzzer', search_seeds())
     write('String_numbers_fuzzer', number_seeds())
     write('StringIterator_fuzzer', iterator_seeds())
     write('UTFConversionUtil_fuzzer', offsets_seeds())
-    write('RegularExpression_fuzzer', regex_seeds())
+    write('RegularExpression_fuzzer', regex_seeds() + costly_seeds())

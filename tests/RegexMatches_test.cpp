@@ -15,6 +15,7 @@
 #include "RegexTestUtil.h"
 #include "TestUtil.h"
 #include "common/RegularExpression.h"
+#include "common/SharedRegex.h"
 #include "common/String.h"
 #include "common/UTFConversionUtil.h"
 #include "common/unicode/Utf8Sequence.h"
@@ -325,6 +326,71 @@ TEST(RegexAllMatches, LimitReachedMidWalkEndsItAndSaysWhy) {
   std::unique_ptr<vRegex> b = Create("b");
   vRegexMatches plain = b->allMatches(subject);
   EXPECT_EQ(Collect(std::move(plain)).size(), 2u);
+}
+
+// ICU's findNext never clears its step count, so a walk that handed it the
+// whole budget once ran out after a few cheap searches. Segments of 'a'
+// (each one search of many steps) ended by '!', under the smallest budget:
+// every form walks as ICU does without limits, \G, empty matches,
+// lookbehind and anchors included, and as a find() loop where no \G and
+// no empty match make the two differ.
+TEST(RegexAllMatches, EachSearchOfTheWalkHasTheWholeBudget) {
+  struct Case {
+    const char* pattern;
+    bool likeFindLoop;
+  };
+  const Case kCases[] = {
+      {"(?:a|b)+!", true},        {"(?<=!)(?:a|b)+!", true}, {"\\b(?:a|b)+!", true},
+      {"\\G(?:a|b)+!", false},    {"(?:a|b)*", false},       {"(?:a|b)+(?=!)|!", true},
+      {"^(?:a|b)+!", true},       {"!$|(?:a|b)+!", true},    {"\\G(?:a|b)*!?", false},
+  };
+  for (const std::size_t segment : {std::size_t{1000}, std::size_t{2000}}) {
+    std::string bytes;
+    for (int i = 0; i < 40; ++i) bytes += std::string(segment, 'a') + "!";
+    const vString text = Utf8(bytes.c_str());
+    const std::u16string units(reinterpret_cast<const char16_t*>(text.data()), text.length());
+    const std::vector<unsigned int> utf32 = CodePointsOf(text);
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.pattern) + " over segments of " + std::to_string(segment));
+      const std::vector<Seen> reference = IcuWalk(c.pattern, text);
+      ASSERT_FALSE(reference.empty());
+      std::unique_ptr<vRegex> regex = Create(c.pattern);
+      regex->setLimits({1, 0});
+      std::unique_ptr<vSharedRegex> shared(vSharedRegex::create(c.pattern, true));
+      shared->setLimits({1, 0});
+      // Every subject here is ASCII: positions agree in every form's units.
+      const auto expectWalk = [&reference](vRegexMatches walk, const char* form) {
+        std::vector<Seen> seen;
+        for (const vRegexMatch& m : walk) seen.push_back({m.start(), m.length(), -1, 0});
+        std::vector<Seen> expected;
+        for (const Seen& s : reference) expected.push_back({s.start, s.length, -1, 0});
+        EXPECT_EQ(seen, expected) << form;
+        EXPECT_EQ(walk.status(), Status::kNoMatch) << form;
+      };
+      expectWalk(regex->allMatches(text), "vString");
+      expectWalk(regex->allMatches(reinterpret_cast<const unsigned short*>(units.c_str())),
+                 "UTF-16");
+      expectWalk(regex->allMatches(bytes), "UTF-8");
+      expectWalk(regex->allMatches(bytes.c_str()), "char array");
+      expectWalk(regex->allMatches(utf32.data(), static_cast<uint32_t>(utf32.size())), "UTF-32");
+      expectWalk(shared->allMatches(text), "shared vString");
+      expectWalk(shared->allMatches(bytes), "shared UTF-8");
+      if (!c.likeFindLoop) continue;
+      std::unique_ptr<vRegex> unlimited = Create(c.pattern);
+      std::vector<Seen> loop;
+      for (uint32_t at = 0;;) {
+        const Found f = FindIn(*unlimited, text, at);
+        if (!f.found) break;
+        loop.push_back({f.start, f.length, -1, 0});
+        at = static_cast<uint32_t>(f.start) + f.length;
+      }
+      std::vector<Seen> walked;
+      for (const vRegexMatch& m : regex->allMatches(text)) {
+        walked.push_back({m.start(), m.length(), -1, 0});
+      }
+      EXPECT_EQ(walked, loop);
+    }
+  }
 }
 
 TEST(RegexAllMatches, TheObjectStaysFreeDuringItsWalk) {

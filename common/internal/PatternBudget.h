@@ -6,25 +6,30 @@
 
 #include <cstdint>
 
-#include "../RegularExpression.h"
+#include "common/RegularExpression.h"
 
 namespace velto {
 namespace internal {
 
-// What the counting rules of vRegex::CompileLimits find in one pattern.
+// What the counting rules of vRegex::CompileLimits find in one pattern, read
+// as ICU's compiler reads it: outside \Q...\E and free-spacing comments,
+// with the escapes ICU resolves itself (\x{...}, \cX, \uhhhh, ...) taken as
+// the one character they stand for, and each set or property counted as
+// closed over case when the caseless flag is on where it begins (the
+// caller's flag or "/i", or a flag group in force there, in any spelling
+// ICU accepts).
 struct PatternWork {
   uint32_t units = 0;
-  uint32_t sets = 0;            // '[' and \p / \P outside \Q...\E
-  uint32_t countedRepeats = 0;  // '{' followed by a digit
-  bool inlineCaseless = false;  // a "(?...)" flag group that names i
+  uint32_t sets = 0;            // '[' in and outside sets, \p{}, \P{}, [:name:]
+  uint32_t caseClosedSets = 0;  // those of `sets` that ICU closes over case
+  uint32_t countedRepeats = 0;  // '{' opening a repeat
 };
 
-PatternWork MeasurePattern(const unsigned short* units, uint32_t length);
+// Counts `units`, compiled with regard to case when `caseSensitive`.
+PatternWork MeasurePattern(const unsigned short* units, uint32_t length, bool caseSensitive);
 
-// True when a pattern of `work`, compiled with regard to case or not,
-// stays within `limits`.
-bool WithinCompileLimits(const PatternWork& work, bool caseSensitive,
-                         const vRegex::CompileLimits& limits);
+// True when a pattern of `work` stays within `limits`.
+bool WithinCompileLimits(const PatternWork& work, const vRegex::CompileLimits& limits);
 
 }  // namespace internal
 }  // namespace velto

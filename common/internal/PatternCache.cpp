@@ -1,12 +1,13 @@
 // A small most-recently-used list per thread: no lock, nothing shared.
-#include "PatternCache.h"
+#include "common/internal/PatternCache.h"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "RegexInternals.h"
+#include "common/internal/RegexInternals.h"
+#include "common/internal/ThreadSlot.h"
 
 namespace velto {
 namespace internal {
@@ -74,7 +75,10 @@ class PatternCache {
   uint32_t totalUnits_ = 0;
 };
 
-thread_local PatternCache t_patterns;
+// The loading thread makes its cache before any static of the program
+// exists, so that a one-shot call from a static's destructor at exit finds
+// it gone (and works without it) rather than making one never freed.
+[[maybe_unused]] const bool g_loadingThreadCache = ThreadSlot<PatternCache>::get() != nullptr;
 
 }  // namespace
 
@@ -82,17 +86,19 @@ RegexLease CompiledOnThisThread(const vString& pattern, bool caseSensitive) {
   RegexLease lease;
   const std::u16string_view units = pattern.view();
   const vRegex::CompileLimits compileLimits = vRegex::compileLimits();
-  vRegex* regex = t_patterns.find(units, caseSensitive, compileLimits);
+  // Null at the thread's end, once the cache is gone: every call compiles.
+  PatternCache* cache = ThreadSlot<PatternCache>::get();
+  vRegex* regex = cache == nullptr ? nullptr : cache->find(units, caseSensitive, compileLimits);
   if (regex == nullptr) {
     std::unique_ptr<vRegex> compiled(vRegex::create(pattern, caseSensitive));
     if (!compiled) return lease;  // logged and noted by create, every time
     RegexInternals::KeepNoSubjects(compiled.get());
-    if (units.size() > kPatternCacheMaxPatternUnits) {
+    if (cache == nullptr || units.size() > kPatternCacheMaxPatternUnits) {
       lease.owned_ = std::move(compiled);
       lease.regex_ = lease.owned_.get();
       return lease;
     }
-    regex = t_patterns.insert(units, caseSensitive, compileLimits, std::move(compiled));
+    regex = cache->insert(units, caseSensitive, compileLimits, std::move(compiled));
   }
   // The limits a new object would take now.
   const vRegex::Limits limits = vRegex::defaultLimits();
@@ -101,8 +107,15 @@ RegexLease CompiledOnThisThread(const vString& pattern, bool caseSensitive) {
   return lease;
 }
 
-uint32_t PatternCacheEntriesOnThisThread() { return t_patterns.entries(); }
-uint32_t PatternCacheUnitsOnThisThread() { return t_patterns.units(); }
+uint32_t PatternCacheEntriesOnThisThread() {
+  const PatternCache* cache = ThreadSlot<PatternCache>::get();
+  return cache == nullptr ? 0 : cache->entries();
+}
+
+uint32_t PatternCacheUnitsOnThisThread() {
+  const PatternCache* cache = ThreadSlot<PatternCache>::get();
+  return cache == nullptr ? 0 : cache->units();
+}
 
 }  // namespace internal
 }  // namespace velto

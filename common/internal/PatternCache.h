@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "../RegularExpression.h"
-#include "../String.h"
+#include "common/RegularExpression.h"
+#include "common/String.h"
 
 namespace velto {
 namespace internal {
@@ -20,7 +20,8 @@ constexpr uint32_t kPatternCacheMaxPatternUnits = 4096;
 constexpr uint32_t kPatternCacheMaxTotalUnits = 16384;
 
 // An expression for one call: borrowed from the cache, or owned for the call
-// when the pattern is too long to keep. Null when the pattern does not
+// when the pattern is too long to keep or the thread's cache is gone (a call
+// from a destructor at the thread's or the process's end). Null when the pattern does not
 // compile, after vRegex::create's log line and thread status, as on every
 // call: failures are never kept.
 class RegexLease {

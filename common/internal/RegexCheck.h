@@ -7,7 +7,7 @@
 
 #include <unicode/utypes.h>
 
-#include "../RegularExpression.h"
+#include "common/RegularExpression.h"
 
 namespace velto {
 namespace internal {

@@ -1,9 +1,9 @@
 // Checked ICU regex calls shared by vRegex, its match walk and the shared
 // pattern.
-#include "RegexEngine.h"
+#include "common/internal/RegexEngine.h"
 
-#include "RegexCheck.h"
-#include "Utf16.h"
+#include "common/internal/RegexCheck.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
@@ -41,8 +41,8 @@ vRegex::Status StatusOfFailure(UErrorCode status) {
 }
 
 uint32_t AlignedStart(const unsigned short* units, uint32_t length, uint32_t startIndex) {
-  if (startIndex > 0 && startIndex < length && IsLowSurrogate(units[startIndex]) &&
-      IsHighSurrogate(units[startIndex - 1])) {
+  if (startIndex > 0 && startIndex < length && unicode::IsLowSurrogate(units[startIndex]) &&
+      unicode::IsHighSurrogate(units[startIndex - 1])) {
     return startIndex + 1;
   }
   return startIndex;

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "../RegularExpression.h"
+#include "common/RegularExpression.h"
 
 namespace velto {
 namespace internal {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "../RegularExpression.h"
-#include "RegexEngine.h"
-#include "SearchedText.h"
+#include "common/RegularExpression.h"
+#include "common/internal/RegexEngine.h"
+#include "common/internal/SearchedText.h"
 
 namespace velto {
 namespace internal {
@@ -62,6 +62,9 @@ class MatchWalk {
 
  private:
   bool stop(vRegex::Status status);
+  // Searches again from where the last findNext started, after it ran out
+  // of steps, with the whole step budget.
+  bool retryWithWholeBudget(UErrorCode* status);
 
   Engine engine_;
   SearchedText text_;
