@@ -22,7 +22,9 @@ logs="$root/build/memcheck"
 rm -rf "$logs"
 mkdir -p "$logs"
 
-mapfile -t programs < <(find "$build/tests" -maxdepth 1 -type f -executable -name '*_test' | sort)
+# The longest runs first, so that the parallel runs end together.
+mapfile -t programs < <(find "$build/tests" -maxdepth 1 -type f -executable -name '*_test' -printf '%s %p\n' |
+  LC_ALL=C sort -rn | cut -d' ' -f2-)
 if [ ${#programs[@]} -eq 0 ]; then
   echo "no test programs found in $build/tests" >&2
   exit 1
@@ -30,17 +32,23 @@ fi
 
 # One valgrind run per program (not per test case): start-up under
 # valgrind is the expensive part.
+# Origins of uninitialised values cost time and find nothing more, so only
+# a program that fails runs again with them, for its report.
 run_one() {
   local program="$1" logs="$2"
   local name
   name="$(basename "$program")"
-  if valgrind --tool=memcheck --error-exitcode=1 --leak-check=full \
+  memcheck() {
+    valgrind --tool=memcheck --error-exitcode=1 --leak-check=full \
       --show-leak-kinds=definite,indirect,possible \
       --errors-for-leak-kinds=definite,indirect,possible \
-      --track-origins=yes --log-file="$logs/$name.valgrind" \
-      "$program" --gtest_brief=1 >"$logs/$name.out" 2>&1; then
+      --log-file="$logs/$name.valgrind" "$@" \
+      "$program" --gtest_brief=1 >"$logs/$name.out" 2>&1
+  }
+  if memcheck; then
     echo "memcheck clean: $name"
   else
+    memcheck --track-origins=yes || true
     echo "memcheck FAILED: $name (see $logs/$name.valgrind and $name.out)"
     return 1
   fi
