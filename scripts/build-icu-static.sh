@@ -7,11 +7,14 @@
 # device.
 #
 # Usage: scripts/build-icu-static.sh TARGET [PREFIX]
-#   TARGET  armhf | arm64                 Debian's cross compilers
-#                                         (crossbuild-essential-ARCH)
-#           android-armeabi-v7a | android-arm64-v8a
+#   TARGET  armhf | arm64 | riscv64       Debian's cross compilers
+#                                         (crossbuild-essential-ARCH; for
+#                                         riscv64 g++-riscv64-linux-gnu)
+#           android-armeabi-v7a | android-arm64-v8a | android-x86 |
+#           android-x86_64 | android-riscv64
 #                                         the NDK's clang, from ANDROID_NDK_ROOT,
-#                                         for API level ANDROID_API (default 24)
+#                                         for API level ANDROID_API (default 24;
+#                                         riscv64 needs 35 or later)
 #           host                          this machine's compiler (for checks)
 #   PREFIX  where to install; default build/icu-static/TARGET
 #   ICU_WORK=dir  scratch space for the source and the builds
@@ -34,7 +37,7 @@ jobs="${JOBS:-$(nproc)}"
 start=$SECONDS
 
 usage() {
-  echo "usage: $0 armhf|arm64|android-armeabi-v7a|android-arm64-v8a|host [PREFIX]" >&2
+  echo "usage: $0 armhf|arm64|riscv64|android-armeabi-v7a|android-arm64-v8a|android-x86|android-x86_64|android-riscv64|host [PREFIX]" >&2
   exit 2
 }
 [ $# -ge 1 ] && [ $# -le 2 ] || usage
@@ -81,18 +84,33 @@ case "$target" in
     cc=aarch64-linux-gnu-gcc cxx=aarch64-linux-gnu-g++
     ar=aarch64-linux-gnu-ar ranlib=aarch64-linux-gnu-ranlib
     ;;
-  android-armeabi-v7a | android-arm64-v8a)
+  riscv64)
+    host_triple=riscv64-linux-gnu
+    cc=riscv64-linux-gnu-gcc cxx=riscv64-linux-gnu-g++
+    ar=riscv64-linux-gnu-ar ranlib=riscv64-linux-gnu-ranlib
+    ;;
+  android-armeabi-v7a | android-arm64-v8a | android-x86 | android-x86_64 | android-riscv64)
     if [ -z "${ANDROID_NDK_ROOT:-}" ]; then
       echo "$0: $target needs ANDROID_NDK_ROOT (the NDK's directory)" >&2
       exit 2
     fi
-    api="${ANDROID_API:-24}"
+    # The NDK has riscv64 from API level 35 on.
+    default_api=24
+    [ "$target" = android-riscv64 ] && default_api=35
+    api="${ANDROID_API:-$default_api}"
     ndk_bin="$ANDROID_NDK_ROOT/toolchains/llvm/prebuilt/linux-x86_64/bin"
-    if [ "$target" = android-armeabi-v7a ]; then
-      host_triple=arm-linux-androideabi clang_triple="armv7a-linux-androideabi$api"
-    else
-      host_triple=aarch64-linux-android clang_triple="aarch64-linux-android$api"
-    fi
+    case "$target" in
+      android-armeabi-v7a)
+        host_triple=arm-linux-androideabi clang_triple="armv7a-linux-androideabi$api" ;;
+      android-arm64-v8a)
+        host_triple=aarch64-linux-android clang_triple="aarch64-linux-android$api" ;;
+      android-x86)
+        host_triple=i686-linux-android clang_triple="i686-linux-android$api" ;;
+      android-x86_64)
+        host_triple=x86_64-linux-android clang_triple="x86_64-linux-android$api" ;;
+      android-riscv64)
+        host_triple=riscv64-linux-android clang_triple="riscv64-linux-android$api" ;;
+    esac
     cc="$ndk_bin/$clang_triple-clang" cxx="$ndk_bin/$clang_triple-clang++"
     ar="$ndk_bin/llvm-ar" ranlib="$ndk_bin/llvm-ranlib"
     ;;
@@ -105,6 +123,8 @@ if ! command -v "$cxx" >/dev/null; then
   case "$target" in
     armhf | arm64)
       echo "$0: no $cxx; on Debian: apt-get install crossbuild-essential-$target" >&2 ;;
+    riscv64)
+      echo "$0: no $cxx; on Debian: apt-get install g++-riscv64-linux-gnu" >&2 ;;
     *) echo "$0: no $cxx" >&2 ;;
   esac
   exit 1

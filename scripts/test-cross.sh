@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Cross-builds the library, its tests and the demo for an ARM machine and
-# runs the whole test suite and the demo under qemu-user; checks that every
-# program is built for that machine. Installs what is missing first; fails
-# when any test fails.
-# Usage: scripts/test-cross.sh armhf|arm64 [--liblog|--static-icu]
+# Cross-builds the library, its tests and the demo for another machine and
+# runs the whole test suite and the demo there (under qemu-user, or on this
+# x86_64 host itself for i386); checks that every program is built for that
+# machine. Installs what is missing first; fails when any test fails, and
+# lists every test skipped with its reason.
+# Usage: scripts/test-cross.sh armhf|arm64|i386|riscv64 [--liblog|--static-icu]
 #   armhf: 32-bit ARMv7, where long, pointers and size_t have 32 bits
 #   arm64: 64-bit ARM (AArch64), where they have 64 bits
+#   i386: 32-bit x86 with Debian's default flags, where they have 32 bits;
+#         the suite runs once more with each kernel level the CPU runs, and
+#         the kernel tests under qemu-i386 on older CPU models, each of which
+#         must get exactly the levels its features allow
+#   riscv64: 64-bit RISC-V, the portable kernels; always against the static
+#         ICU and GoogleTest built from Debian's sources (Debian 12 has no
+#         riscv64 packages)
 #   --liblog: log through the real Android log library for that machine
 #             (VELTO_ANDROID_LIBLOG), which the log tests then read back
 #   --static-icu: link the static, cut ICU that scripts/build-icu-static.sh
@@ -19,7 +27,7 @@ start=$SECONDS
 
 if [ $# -lt 1 ] || [ $# -gt 2 ] ||
    { [ $# -eq 2 ] && [ "$2" != --liblog ] && [ "$2" != --static-icu ]; }; then
-  echo "usage: $0 armhf|arm64 [--liblog|--static-icu]" >&2
+  echo "usage: $0 armhf|arm64|i386|riscv64 [--liblog|--static-icu]" >&2
   exit 2
 fi
 arch="$1"
@@ -30,12 +38,20 @@ case "$arch" in
     export QEMU_CPU="${QEMU_CPU:-cortex-a15}"
     ;;
   arm64) triple=aarch64-linux-gnu qemu=qemu-aarch64 elf_class=ELF64 machine='AArch64' ;;
-  *) echo "$0: unknown architecture '$arch' (armhf or arm64)" >&2; exit 2 ;;
+  i386) triple=i686-linux-gnu qemu='' elf_class=ELF32 machine='Intel 80386' ;;
+  riscv64) triple=riscv64-linux-gnu qemu=qemu-riscv64 elf_class=ELF64 machine='RISC-V' ;;
+  *) echo "$0: unknown architecture '$arch' (armhf, arm64, i386 or riscv64)" >&2; exit 2 ;;
 esac
+if [ $# -eq 2 ] && { [ "$arch" = i386 ] || [ "$arch" = riscv64 ]; }; then
+  echo "$0: $arch has no $2 build (riscv64 always links the static ICU)" >&2
+  exit 2
+fi
 preset="$arch"
 extra_packages=()
 static_icu=false
-if [ "${2:-}" = --liblog ]; then
+if [ "$arch" = riscv64 ]; then
+  static_icu=true
+elif [ "${2:-}" = --liblog ]; then
   preset="$arch-liblog"
   extra_packages=(android-liblog-dev)
 elif [ "${2:-}" = --static-icu ]; then
@@ -47,6 +63,9 @@ build="$root/build/$preset"
 "$root/scripts/install-deps-cross.sh" "$arch" "${extra_packages[@]}"
 if $static_icu; then
   JOBS="$jobs" "$root/scripts/build-icu-static.sh" "$arch" "$root/build/icu-static/$arch"
+fi
+if [ "$arch" = riscv64 ]; then
+  JOBS="$jobs" "$root/scripts/build-gtest-cross.sh" "$arch" "$root/build/gtest/$arch"
 fi
 
 # Presets are read from the current directory.
@@ -76,19 +95,65 @@ if $static_icu && "$triple-readelf" -d "$build/common/libvelto_common.so" | grep
   exit 1
 fi
 
-ctest --preset "$preset" -j "$jobs" --no-tests=error
+# Each test that did not run, with the reason it gave.
+junit="$build/ctest-results.xml"
+list_skipped() {
+  python3 "$root/scripts/list-skipped.py" "$junit" "$preset${1:+ ($1)}"
+}
+ctest --preset "$preset" -j "$jobs" --no-tests=error --output-junit "$junit"
+list_skipped
+
+if [ "$arch" = i386 ]; then
+  # The levels this CPU runs, as the kernel tests name their instances.
+  levels_of() {
+    "$@" "$build/tests/Kernels_test" --gtest_list_tests --gtest_filter='EveryLevel/*' |
+      sed -n 's/.*  # GetParam() = \([a-z0-9]*\)$/\1/p' | awk '!seen[$0]++' | tr '\n' ' ' |
+      sed 's/ $//'
+  }
+  offered="$(levels_of)"
+  echo "$preset: kernel levels this CPU runs: $offered"
+  # The suite again with each level the CPU runs made the active one, as
+  # the dispatch chooses it (VELTO_KERNELS only picks among those).
+  for level in $offered; do
+    echo "$preset: the whole suite at the $level level"
+    VELTO_KERNELS="$level" ctest --preset "$preset" -j "$jobs" --no-tests=error \
+      --output-junit "$junit" >/dev/null
+    list_skipped "VELTO_KERNELS=$level"
+  done
+  # The CPU checks on CPUs without the later extensions, modelled by
+  # qemu-i386: each must get exactly the levels its features allow. core2duo
+  # has SSSE3 but neither SSE4.1 nor POPCNT: what a device that Android's
+  # x86 ABI alone promises gets.
+  for model in "pentium3:portable" "core2duo:portable sse2" "Nehalem-v1,-lm,-syscall:portable sse2 ssse3"; do
+    cpu="${model%%:*}" want="${model#*:}"
+    got="$(levels_of qemu-i386 -cpu "$cpu")"
+    if [ "$got" != "$want" ]; then
+      echo "$preset: a $cpu CPU gets the levels '$got', not '$want'" >&2
+      exit 1
+    fi
+    for program in Kernels_test KernelSearch_test Transcode_test; do
+      qemu-i386 -cpu "$cpu" "$build/tests/$program" --gtest_brief=1 >/dev/null ||
+        { echo "$preset: $program failed on a $cpu CPU (qemu-i386)" >&2; exit 1; }
+    done
+    echo "$preset: a $cpu CPU (qemu-i386) gets: $got; the kernel tests pass on it"
+  done
+fi
 
 # The demo links the shared library as a user's program does; run it the way
 # the toolchain file runs the tests, on its built-in sample and on a file
 # with malformed UTF-8 (a byte that starts no sequence, a cut sequence, an
 # encoded surrogate).
-emulator=("$qemu" -L "/usr/$triple" -E "LD_LIBRARY_PATH=/usr/$triple/lib")
-"${emulator[@]}" "$build/examples/velto_demo"
+emulator=()
+if [ -n "$qemu" ]; then
+  emulator=("$qemu" -L "/usr/$triple" -E "LD_LIBRARY_PATH=/usr/$triple/lib")
+fi
+"${emulator[@]+"${emulator[@]}"}" "$build/examples/velto_demo"
 malformed="$(mktemp)"
 trap 'rm -f "$malformed"' EXIT
 printf 'caf\xc3\xa9 \xff\xc3 \xed\xa0\x80 \xf0\x9f\x98\x80 end\n' >"$malformed"
-"${emulator[@]}" "$build/examples/velto_demo" "$malformed"
+"${emulator[@]+"${emulator[@]}"}" "$build/examples/velto_demo" "$malformed"
 
-# ARM brings its own runtime helpers; none of them may leak from the library.
+# ARM and 32-bit x86 bring their own runtime helpers; none of them may leak
+# from the library.
 "$root/scripts/check-exports.sh" "$build/common/libvelto_common.so"
 echo "$preset: configured, built and tested in $((SECONDS - start)) s"

@@ -5,7 +5,7 @@
 
 #include "../kernels/Portable.h"
 #include "../kernels/generic/Shared.h"
-#if VELTO_KERNELS_X86
+#if VELTO_KERNELS_X86 && defined(__SSE2__)
 #include "../kernels/ops/Sse2.h"
 #elif VELTO_KERNELS_NEON
 #include "../kernels/ops/Neon.h"
@@ -31,7 +31,8 @@ const kernels::KernelTable& KernelsFor(UnitScan scan) {
 // (KernelTable::shortSearchUnits): the portable level keeps its own search,
 // so that naming it (VELTO_KERNELS, tests) still runs plain C++ only; the
 // other levels scan so few positions with the baseline's blocks anyway.
-#if VELTO_KERNELS_X86
+// Where the baseline has no SSE2 (32-bit x86) the plain blocks serve.
+#if VELTO_KERNELS_X86 && defined(__SSE2__)
 using Baseline = kernels::generic::UnitSearch<kernels::Sse2>;
 #elif VELTO_KERNELS_NEON
 using Baseline = kernels::generic::UnitSearch<kernels::Neon>;

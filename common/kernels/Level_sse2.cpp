@@ -1,11 +1,23 @@
 // The SSE2 level: x86-64's baseline, which every x86-64 CPU runs. Without a
 // byte shuffle, the transcoders take the portable runs between their ASCII
-// steps.
+// steps. 32-bit x86 does not promise SSE2, so this file too is compiled for
+// it inside its own region, and the dispatch asks the CPU first.
 #include "Portable.h"
 
 #if VELTO_KERNELS_X86
 #include "generic/Shared.h"
+#include "ops/Target.h"
+
+VELTO_TARGET_BEGIN("sse2")
 #include "ops/Sse2.h"
+#include "generic/Compare.h"
+#include "generic/Hash.h"
+#include "generic/Measure.h"
+#include "generic/Search.h"
+#include "generic/Utf16ToUtf8.h"
+#include "generic/Utf8ToUtf16.h"
+VELTO_TARGET_END
+
 #include "generic/Table.h"
 #endif
 

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Cross-builds the library, its tests and the demo for 32-bit x86 (Debian's
+# i386 with its default flags: i686, no SSE2 promised; Android's x86), where
+# long, pointers and size_t have 32 bits, and runs them on this x86_64 host
+# itself: the whole suite at the level the CPU check chooses, again at each
+# kernel level this CPU runs, and the kernel tests under qemu-i386 on older
+# CPU models (without SSE2; with SSSE3 but without SSE4.1 and POPCNT, as
+# Android's x86 ABI promises; with SSE4.2), each of which must get exactly
+# the levels it runs. Installs what is missing first; fails when any test
+# fails, and lists every test skipped with its reason.
+# Usage: scripts/test-i386.sh   (JOBS=N caps the parallel compile and test jobs)
+set -euo pipefail
+exec "$(dirname "${BASH_SOURCE[0]}")/test-cross.sh" i386
