@@ -235,23 +235,23 @@ def per_byte(arch, kind, op, text, size):
 
 def columns_of(arch):
     """The figures of one table and their headers: NEON, portable and ICU
-    where there is a NEON build, portable and ICU alone elsewhere."""
+    where there is a NEON build, portable and ICU alone elsewhere, then the
+    first build's count over ICU's, for each direction."""
     kinds = ["portable"] if arch == "riscv64" else ["neon", "portable"]
-    best = kinds[0]
     names = {"neon": "NEON", "portable": "portable"}
     columns, headers = [], ["text"]
     for op, title in (("from", "from UTF-8"), ("to", "to UTF-8")):
         for i, kind in enumerate(kinds):
             columns.append((kind, op + "-ours"))
             headers.append("%s: %s" % (title, names[kind]) if i == 0 else names[kind])
-        columns.append((best, op + "-icu"))
+        columns.append((kinds[0], op + "-icu"))
         headers.append("ICU")
-        columns.append(None)  # the ratio of the best build to ICU
-        headers.append("%s/ICU" % names[best])
-    return columns, headers
+        columns.append(("ratio", op))
+        headers.append("%s/ICU" % names[kinds[0]])
+    return kinds[0], columns, headers
 
-def table_lines(headers, rows):
-    if markdown or results:
+def table_lines(headers, rows, as_markdown):
+    if as_markdown:
         lines = ["| " + " | ".join(headers) + " |", "|---|" + "---:|" * (len(headers) - 1)]
         lines += ["| " + " | ".join(r) + " |" for r in rows]
         return lines
@@ -266,23 +266,19 @@ generated = io.StringIO()
 with open(out, "w") as tsv:
     tsv.write("arch\tsize\ttext\tkind\top\tinsns_per_byte\n")
     for arch in archs:
-        columns, headers = columns_of(arch)
+        best, columns, headers = columns_of(arch)
         for size in sizes:
             size = int(size)
             rows = []
             for text in texts:
                 row = [text]
-                for i, c in enumerate(columns):
-                    if c is None:
-                        # best / ICU: the columns two and one before, the
-                        # best build being the first of its group
-                        group = [k for k in columns[:i] if k is not None and k[1].split("-")[0]
-                                 == columns[i - 1][1].split("-")[0]]
-                        row.append("%.2f" % (per_byte(arch, *group[0], text, size) /
-                                             per_byte(arch, *columns[i - 1], text, size)))
+                for kind, op in columns:
+                    if kind == "ratio":
+                        row.append("%.2f" % (per_byte(arch, best, op + "-ours", text, size) /
+                                             per_byte(arch, best, op + "-icu", text, size)))
                         continue
-                    value = per_byte(arch, c[0], c[1], text, size)
-                    tsv.write("%s\t%d\t%s\t%s\t%s\t%.3f\n" % (arch, size, text, c[0], c[1], value))
+                    value = per_byte(arch, kind, op, text, size)
+                    tsv.write("%s\t%d\t%s\t%s\t%s\t%.3f\n" % (arch, size, text, kind, op, value))
                     row.append("%.2f" % value)
                 rows.append(row)
             title = ("%s, %d-byte texts: guest instructions per UTF-8 byte "
@@ -290,10 +286,10 @@ with open(out, "w") as tsv:
             print()
             print(title)
             print()
-            for line in table_lines(headers, rows):
+            for line in table_lines(headers, rows, markdown):
                 print(line)
             generated.write("\n#### %s\n\n" % title)
-            generated.write("\n".join(table_lines(headers, rows)) + "\n")
+            generated.write("\n".join(table_lines(headers, rows, True)) + "\n")
 if results:
     with open(results, "w") as md:
         md.write("# Guest instruction counts of the conversions\n\n")

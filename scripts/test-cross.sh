@@ -98,7 +98,7 @@ fi
 # Each test that did not run, with the reason it gave.
 junit="$build/ctest-results.xml"
 list_skipped() {
-  python3 "$root/scripts/list-skipped.py" "$junit" "$preset${1:+ ($1)}"
+  python3 "$root/scripts/list-skipped.py" "$preset${1:+ ($1)}" "$junit"
 }
 ctest --preset "$preset" -j "$jobs" --no-tests=error --output-junit "$junit"
 list_skipped
@@ -120,6 +120,12 @@ if [ "$arch" = i386 ]; then
       --output-junit "$junit" >/dev/null
     list_skipped "VELTO_KERNELS=$level"
   done
+  # The large checks that a 32-bit process holds (texts past 2^31 bytes);
+  # the others, past 2^32 units, say why they skip.
+  large="$build/large-results"
+  rm -rf "$large"
+  GTEST_OUTPUT="xml:$large/" ctest --preset "$preset" -C Large -L LARGE --no-tests=error
+  python3 "$root/scripts/list-skipped.py" "$preset (large checks)" "$large"/*.xml
   # The CPU checks on CPUs without the later extensions, modelled by
   # qemu-i386: each must get exactly the levels its features allow. core2duo
   # has SSSE3 but neither SSE4.1 nor POPCNT: what a device that Android's
