@@ -32,8 +32,10 @@ if ! command -v "$cxx" >/dev/null; then
   exit 1
 fi
 
+flags="-O2 -DNDEBUG"
 stamp_text="googletest $(dpkg-query -W -f='${Version}' googletest 2>/dev/null || echo unknown)
-$target $("$cxx" --version | head -n 1)"
+$target $("$cxx" --version | head -n 1)
+$flags"
 if [ -f "$prefix/.velto-gtest-stamp" ] && [ "$(cat "$prefix/.velto-gtest-stamp")" = "$stamp_text" ]; then
   echo "GoogleTest for $target in $prefix is up to date"
   exit 0
@@ -46,7 +48,8 @@ mkdir -p "$build"
 # GoogleTest alone (the suite uses no gMock), as a static library like
 # Debian's.
 if ! { cmake -S "$source_dir" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON \
+         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$flags" \
+         -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON \
          -DCMAKE_INSTALL_PREFIX="$prefix" &&
        cmake --build "$build" -j "$jobs" &&
        cmake --install "$build"; } >"$log" 2>&1; then

@@ -25,6 +25,8 @@
 #                 "none" keeps nothing), for an app that needs more of ICU
 #   ICU_I18N=all  builds all of ICU's i18n library, not only the regular
 #                 expressions that libvelto_common uses
+#   ICU_COMMON=all  builds all of ICU's common library, not only the objects
+#                 that libvelto_common and its tests link
 #   JOBS=N  caps the parallel compile jobs
 #
 # The source comes through apt with a sources list of this script's own,
@@ -72,6 +74,30 @@ keep_items=(
 # The objects of ICU's i18n library that the library links: the regular
 # expressions and i18n's clean-up hook.
 i18n_objects=(regexcmp.o regeximp.o regexst.o regextxt.o rematch.o repattrn.o uregex.o ucln_in.o)
+# The objects of ICU's common library that the library and its tests link
+# (118 of its 198), found from the static links' maps: the regular
+# expressions pull in properties, sets, normalization, break iteration,
+# resource loading and their services.
+common_objects=(
+  appendable.o bmpset.o brkeng.o brkiter.o bytesinkutil.o bytestream.o bytestrie.o
+  characterproperties.o chariter.o charstr.o cmemory.o cstring.o dictbe.o
+  dictionarydata.o edits.o emojiprops.o errorcode.o filteredbrk.o
+  loadednormalizer2impl.o localebuilder.o locavailable.o locbased.o locdispnames.o
+  locid.o loclikely.o locmap.o locresdata.o locutil.o lstmbe.o normalizer2.o
+  normalizer2impl.o parsepos.o patternprops.o propname.o putil.o rbbi.o rbbi_cache.o
+  rbbidata.o rbbinode.o rbbirb.o rbbiscan.o rbbisetb.o rbbistbl.o rbbitblb.o
+  resbund.o resource.o ruleiter.o schriter.o serv.o servlk.o servlkf.o servls.o
+  servnotf.o servrbf.o servslkf.o stringpiece.o stringtriebuilder.o uarrsort.o
+  ubidi_props.o ucase.o uchar.o ucharstrie.o ucharstriebuilder.o ucharstrieiterator.o
+  uchriter.o ucln_cmn.o ucmndata.o ucol_swp.o ucptrie.o udata.o udatamem.o udataswp.o
+  uenum.o uhash.o uhash_us.o uinvchar.o uloc.o uloc_keytype.o uloc_tag.o umapfile.o
+  umath.o umutablecptrie.o umutex.o unames.o unifilt.o unifunct.o uniset.o
+  uniset_closure.o uniset_props.o unisetspan.o unistr.o unistr_case.o
+  unistr_case_locale.o unistr_titlecase_brkiter.o uobject.o uprops.o uresbund.o
+  uresdata.o uscript_props.o usetiter.o ustack.o ustr_titlecase_brkiter.o ustrcase.o
+  ustrcase_locale.o ustrenum.o ustrfmt.o ustring.o ustrtrns.o utext.o utf_impl.o
+  util.o utrace.o utrie2.o utrie_swap.o utypes.o uvector.o uvectr32.o uvectr64.o
+)
 
 case "$target" in
   armhf)
@@ -232,6 +258,7 @@ stamp_text="$(sed -n 's/^Version: //p' "$(dirname "$(dirname "$source_dir")")"/*
 $target $("$cxx" --version | head -n 1)
 $flags ${configure_options[*]}
 i18n: ${ICU_I18N:-${i18n_objects[*]}}
+common: ${ICU_COMMON:-${common_objects[*]}}
 ${keep_items[*]}"
 if [ -f "$prefix/.velto-icu-stamp" ] && [ "$(cat "$prefix/.velto-icu-stamp")" = "$stamp_text" ]; then
   echo "ICU for $target in $prefix is up to date"
@@ -279,8 +306,15 @@ fi
 (cd "$build" && CC="$cc" CXX="$cxx" AR="$ar" RANLIB="$ranlib" CFLAGS="$flags" CXXFLAGS="$flags" \
    "$source_dir/configure" "${configure_options[@]}" "${cross_options[@]}" \
    --prefix="$prefix" --with-data-packaging=static >configure.log)
-quiet make -C "$build/common" -j "$jobs"
-quiet make -C "$build/common" install
+# Of common the objects that something links (ICU_COMMON=all: all of them):
+# two fifths less to compile. A link that fails on a common function means
+# that the list needs the object defining it.
+common_make=(make -C "$build/common")
+if [ "${ICU_COMMON:-}" != all ]; then
+  common_make+=(OBJECTS="${common_objects[*]}")
+fi
+quiet "${common_make[@]}" -j "$jobs"
+quiet "${common_make[@]}" install
 # Of i18n the library uses the regular expressions alone: eight of its 241
 # objects, and the bulk of the build time saved. A link that fails on
 # another i18n function means that this list needs the object defining it;

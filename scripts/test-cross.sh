@@ -8,9 +8,9 @@
 #   armhf: 32-bit ARMv7, where long, pointers and size_t have 32 bits
 #   arm64: 64-bit ARM (AArch64), where they have 64 bits
 #   i386: 32-bit x86 with Debian's default flags, where they have 32 bits;
-#         the suite runs once more with each kernel level the CPU runs, and
-#         the kernel tests under qemu-i386 on older CPU models, each of which
-#         must get exactly the levels its features allow
+#         then the LARGE checks that fit a 32-bit process, and older CPU
+#         models under qemu-i386, each of which must get exactly the kernel
+#         levels its features allow
 #   riscv64: 64-bit RISC-V, the portable kernels; always against the static
 #         ICU and GoogleTest built from Debian's sources (Debian 12 has no
 #         riscv64 packages)
@@ -110,16 +110,9 @@ if [ "$arch" = i386 ]; then
       sed -n 's/.*  # GetParam() = \([a-z0-9]*\)$/\1/p' | awk '!seen[$0]++' | tr '\n' ' ' |
       sed 's/ $//'
   }
-  offered="$(levels_of)"
-  echo "$preset: kernel levels this CPU runs: $offered"
-  # The suite again with each level the CPU runs made the active one, as
-  # the dispatch chooses it (VELTO_KERNELS only picks among those).
-  for level in $offered; do
-    echo "$preset: the whole suite at the $level level"
-    VELTO_KERNELS="$level" ctest --preset "$preset" -j "$jobs" --no-tests=error \
-      --output-junit "$junit" >/dev/null
-    list_skipped "VELTO_KERNELS=$level"
-  done
+  # Kernels_test and the other level tests above held each level this CPU
+  # runs to the plain one; the suite ran at the one the CPU check chose.
+  echo "$preset: kernel levels this CPU runs: $(levels_of)"
   # The large checks that a 32-bit process holds (texts past 2^31 bytes);
   # the others, past 2^32 units, say why they skip.
   large="$build/large-results"
@@ -127,21 +120,30 @@ if [ "$arch" = i386 ]; then
   GTEST_OUTPUT="xml:$large/" ctest --preset "$preset" -C Large -L LARGE --no-tests=error
   python3 "$root/scripts/list-skipped.py" "$preset (large checks)" "$large"/*.xml
   # The CPU checks on CPUs without the later extensions, modelled by
-  # qemu-i386: each must get exactly the levels its features allow. core2duo
-  # has SSSE3 but neither SSE4.1 nor POPCNT: what a device that Android's
-  # x86 ABI alone promises gets.
-  for model in "pentium3:portable" "core2duo:portable sse2" "Nehalem-v1,-lm,-syscall:portable sse2 ssse3"; do
+  # qemu-i386: each must get exactly the levels its features allow. On two
+  # of them tests run too, which they cannot if an instruction the CPU lacks
+  # runs: pentium2 has no SSE at all (the kernel, search and string tests);
+  # core2duo has SSSE3 without SSE4.1 and POPCNT, what a device that
+  # Android's x86 ABI alone promises has (the kernel tests). pentium3 has
+  # SSE without SSE2, Nehalem SSE4.2 and POPCNT.
+  for model in "pentium2:portable" "pentium3:portable" "core2duo,-lm,-syscall:portable sse2" \
+               "Nehalem-v1,-lm,-syscall:portable sse2 ssse3"; do
     cpu="${model%%:*}" want="${model#*:}"
     got="$(levels_of qemu-i386 -cpu "$cpu")"
     if [ "$got" != "$want" ]; then
-      echo "$preset: a $cpu CPU gets the levels '$got', not '$want'" >&2
+      echo "$preset: a ${cpu%%,*} CPU gets the levels '$got', not '$want'" >&2
       exit 1
     fi
-    for program in Kernels_test KernelSearch_test Transcode_test; do
+    programs=()
+    case "$cpu" in
+      pentium2) programs=(Kernels_test KernelSearch_test String_search_test) ;;
+      core2duo*) programs=(Kernels_test) ;;
+    esac
+    for program in "${programs[@]+"${programs[@]}"}"; do
       qemu-i386 -cpu "$cpu" "$build/tests/$program" --gtest_brief=1 >/dev/null ||
-        { echo "$preset: $program failed on a $cpu CPU (qemu-i386)" >&2; exit 1; }
+        { echo "$preset: $program failed on a ${cpu%%,*} CPU (qemu-i386)" >&2; exit 1; }
     done
-    echo "$preset: a $cpu CPU (qemu-i386) gets: $got; the kernel tests pass on it"
+    echo "$preset: a ${cpu%%,*} CPU (qemu-i386) gets: $got${programs[0]+; ${programs[*]} pass on it}"
   done
 fi
 

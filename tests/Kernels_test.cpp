@@ -42,8 +42,8 @@ TEST(KernelDispatch, PortableComesFirstAndTheActiveLevelIsAvailable) {
 #elif defined(__x86_64__) || defined(__i386__) || defined(__ARM_NEON)
   // Each has a vector level in every build that allows one; 32-bit x86
   // whenever the CPU has SSE2, whatever the build's flags promise. Chosen
-  // unless VELTO_KERNELS names another level (the scripts run the whole
-  // suite at each).
+  // unless VELTO_KERNELS names another level, as it may for a whole run of
+  // the suite.
   const char* named = std::getenv("VELTO_KERNELS");
   if (named != nullptr && *named != '\0') {
     EXPECT_STREQ(Active().name, named);
