@@ -40,9 +40,8 @@ inline uint32_t Utf32Weight(unsigned short unit) {
 // registers where there are some, plain words elsewhere), without a branch:
 // texts mix ASCII and other letters at random, which a branch per unit
 // mispredicts. A comparison gives 0xFFFF (-1) per lane where it holds.
-// On 32-bit x86 without SSE they are plain words, whose way through a call
-// would differ from an SSE build's; these functions are this file's own and
-// inlined, so no call between builds ever passes one.
+// On 32-bit x86 without SSE the compiler warns that passing one to a call
+// would not match an SSE build; none leaves this file's inline functions.
 #if defined(__i386__) && !defined(__SSE2__) && defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
