@@ -7,11 +7,14 @@
 # device.
 #
 # Usage: scripts/build-icu-static.sh TARGET [PREFIX]
-#   TARGET  armhf | arm64                 Debian's cross compilers
-#                                         (crossbuild-essential-ARCH)
-#           android-armeabi-v7a | android-arm64-v8a
+#   TARGET  armhf | arm64 | riscv64       Debian's cross compilers
+#                                         (crossbuild-essential-ARCH; for
+#                                         riscv64 g++-riscv64-linux-gnu)
+#           android-armeabi-v7a | android-arm64-v8a | android-x86 |
+#           android-x86_64 | android-riscv64
 #                                         the NDK's clang, from ANDROID_NDK_ROOT,
-#                                         for API level ANDROID_API (default 24)
+#                                         for API level ANDROID_API (default 24;
+#                                         riscv64 needs 35 or later)
 #           host                          this machine's compiler (for checks)
 #   PREFIX  where to install; default build/icu-static/TARGET
 #   ICU_WORK=dir  scratch space for the source and the builds
@@ -22,6 +25,8 @@
 #                 "none" keeps nothing), for an app that needs more of ICU
 #   ICU_I18N=all  builds all of ICU's i18n library, not only the regular
 #                 expressions that libvelto_common uses
+#   ICU_COMMON=all  builds all of ICU's common library, not only the objects
+#                 that libvelto_common and its tests link
 #   JOBS=N  caps the parallel compile jobs
 #
 # The source comes through apt with a sources list of this script's own,
@@ -34,7 +39,7 @@ jobs="${JOBS:-$(nproc)}"
 start=$SECONDS
 
 usage() {
-  echo "usage: $0 armhf|arm64|android-armeabi-v7a|android-arm64-v8a|host [PREFIX]" >&2
+  echo "usage: $0 armhf|arm64|riscv64|android-armeabi-v7a|android-arm64-v8a|android-x86|android-x86_64|android-riscv64|host [PREFIX]" >&2
   exit 2
 }
 [ $# -ge 1 ] && [ $# -le 2 ] || usage
@@ -83,6 +88,30 @@ keep_items=(
 # The objects of ICU's i18n library that the library links: the regular
 # expressions and i18n's clean-up hook.
 i18n_objects=(regexcmp.o regeximp.o regexst.o regextxt.o rematch.o repattrn.o uregex.o ucln_in.o)
+# The objects of ICU's common library that the library and its tests link
+# (118 of its 198), found from the static links' maps: the regular
+# expressions pull in properties, sets, normalization, break iteration,
+# resource loading and their services.
+common_objects=(
+  appendable.o bmpset.o brkeng.o brkiter.o bytesinkutil.o bytestream.o bytestrie.o
+  characterproperties.o chariter.o charstr.o cmemory.o cstring.o dictbe.o
+  dictionarydata.o edits.o emojiprops.o errorcode.o filteredbrk.o
+  loadednormalizer2impl.o localebuilder.o locavailable.o locbased.o locdispnames.o
+  locid.o loclikely.o locmap.o locresdata.o locutil.o lstmbe.o normalizer2.o
+  normalizer2impl.o parsepos.o patternprops.o propname.o putil.o rbbi.o rbbi_cache.o
+  rbbidata.o rbbinode.o rbbirb.o rbbiscan.o rbbisetb.o rbbistbl.o rbbitblb.o
+  resbund.o resource.o ruleiter.o schriter.o serv.o servlk.o servlkf.o servls.o
+  servnotf.o servrbf.o servslkf.o stringpiece.o stringtriebuilder.o uarrsort.o
+  ubidi_props.o ucase.o uchar.o ucharstrie.o ucharstriebuilder.o ucharstrieiterator.o
+  uchriter.o ucln_cmn.o ucmndata.o ucol_swp.o ucptrie.o udata.o udatamem.o udataswp.o
+  uenum.o uhash.o uhash_us.o uinvchar.o uloc.o uloc_keytype.o uloc_tag.o umapfile.o
+  umath.o umutablecptrie.o umutex.o unames.o unifilt.o unifunct.o uniset.o
+  uniset_closure.o uniset_props.o unisetspan.o unistr.o unistr_case.o
+  unistr_case_locale.o unistr_titlecase_brkiter.o uobject.o uprops.o uresbund.o
+  uresdata.o uscript_props.o usetiter.o ustack.o ustr_titlecase_brkiter.o ustrcase.o
+  ustrcase_locale.o ustrenum.o ustrfmt.o ustring.o ustrtrns.o utext.o utf_impl.o
+  util.o utrace.o utrie2.o utrie_swap.o utypes.o uvector.o uvectr32.o uvectr64.o
+)
 
 case "$target" in
   armhf)
@@ -95,18 +124,33 @@ case "$target" in
     cc=aarch64-linux-gnu-gcc cxx=aarch64-linux-gnu-g++
     ar=aarch64-linux-gnu-ar ranlib=aarch64-linux-gnu-ranlib
     ;;
-  android-armeabi-v7a | android-arm64-v8a)
+  riscv64)
+    host_triple=riscv64-linux-gnu
+    cc=riscv64-linux-gnu-gcc cxx=riscv64-linux-gnu-g++
+    ar=riscv64-linux-gnu-ar ranlib=riscv64-linux-gnu-ranlib
+    ;;
+  android-armeabi-v7a | android-arm64-v8a | android-x86 | android-x86_64 | android-riscv64)
     if [ -z "${ANDROID_NDK_ROOT:-}" ]; then
       echo "$0: $target needs ANDROID_NDK_ROOT (the NDK's directory)" >&2
       exit 2
     fi
-    api="${ANDROID_API:-24}"
+    # The NDK has riscv64 from API level 35 on.
+    default_api=24
+    [ "$target" = android-riscv64 ] && default_api=35
+    api="${ANDROID_API:-$default_api}"
     ndk_bin="$ANDROID_NDK_ROOT/toolchains/llvm/prebuilt/linux-x86_64/bin"
-    if [ "$target" = android-armeabi-v7a ]; then
-      host_triple=arm-linux-androideabi clang_triple="armv7a-linux-androideabi$api"
-    else
-      host_triple=aarch64-linux-android clang_triple="aarch64-linux-android$api"
-    fi
+    case "$target" in
+      android-armeabi-v7a)
+        host_triple=arm-linux-androideabi clang_triple="armv7a-linux-androideabi$api" ;;
+      android-arm64-v8a)
+        host_triple=aarch64-linux-android clang_triple="aarch64-linux-android$api" ;;
+      android-x86)
+        host_triple=i686-linux-android clang_triple="i686-linux-android$api" ;;
+      android-x86_64)
+        host_triple=x86_64-linux-android clang_triple="x86_64-linux-android$api" ;;
+      android-riscv64)
+        host_triple=riscv64-linux-android clang_triple="riscv64-linux-android$api" ;;
+    esac
     cc="$ndk_bin/$clang_triple-clang" cxx="$ndk_bin/$clang_triple-clang++"
     ar="$ndk_bin/llvm-ar" ranlib="$ndk_bin/llvm-ranlib"
     ;;
@@ -119,6 +163,8 @@ if ! command -v "$cxx" >/dev/null; then
   case "$target" in
     armhf | arm64)
       echo "$0: no $cxx; on Debian: apt-get install crossbuild-essential-$target" >&2 ;;
+    riscv64)
+      echo "$0: no $cxx; on Debian: apt-get install g++-riscv64-linux-gnu" >&2 ;;
     *) echo "$0: no $cxx" >&2 ;;
   esac
   exit 1
@@ -227,6 +273,7 @@ stamp_text="$(sed -n 's/^Version: //p' "$(dirname "$(dirname "$source_dir")")"/*
 $target $("$cxx" --version | head -n 1)
 $flags ${configure_options[*]}
 i18n: ${ICU_I18N:-${i18n_objects[*]}}
+common: ${ICU_COMMON:-${common_objects[*]}}
 ${keep_items[*]}"
 if [ -f "$prefix/.velto-icu-stamp" ] && [ "$(cat "$prefix/.velto-icu-stamp")" = "$stamp_text" ] &&
    [ -f "$prefix/share/licenses/icu/LICENSE" ]; then
@@ -278,9 +325,16 @@ fi
 (cd "$build" && CC="$cc" CXX="$cxx" AR="$ar" RANLIB="$ranlib" CFLAGS="$flags" CXXFLAGS="$flags" \
    "$source_dir/configure" "${configure_options[@]}" "${cross_options[@]}" \
    --prefix="$prefix" --with-data-packaging=static >configure.log)
+# Of common the objects that something links (ICU_COMMON=all: all of them):
+# two fifths less to compile. A link that fails on a common function means
+# that the list needs the object defining it.
+common_make=(make -C "$build/common")
+if [ "${ICU_COMMON:-}" != all ]; then
+  common_make+=(OBJECTS="${common_objects[*]}")
+fi
 progress "building the common library ($jobs jobs)"
-quiet make -C "$build/common" -j "$jobs"
-quiet make -C "$build/common" install
+quiet "${common_make[@]}" -j "$jobs"
+quiet "${common_make[@]}" install
 # Of i18n the library uses the regular expressions alone: eight of its 241
 # objects, and the bulk of the build time saved. A link that fails on
 # another i18n function means that this list needs the object defining it;

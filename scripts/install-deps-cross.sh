@@ -3,8 +3,11 @@
 # test run need, when missing: the cross compiler, qemu-user, and ICU and
 # GoogleTest for that architecture through multiarch, plus any extra
 # packages named (for that architecture too). Does nothing when all is there.
+# riscv64, which Debian 12 has no packages for, gets the cross compiler,
+# qemu-user and the sources that scripts/build-icu-static.sh and
+# scripts/build-gtest-cross.sh build its ICU and GoogleTest from.
 # Usage: scripts/install-deps-cross.sh ARCH [extra-package ...]
-#        (ARCH: a Debian architecture, such as armhf or arm64)
+#        (ARCH: a Debian architecture, such as armhf, arm64 or i386; or riscv64)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=lib/steps.sh
@@ -16,7 +19,18 @@ if [ $# -lt 1 ]; then
 fi
 readonly arch="$1"
 shift
-packages=(cmake make "crossbuild-essential-$arch" qemu-user "libicu-dev:$arch" "libgtest-dev:$arch")
+multiarch=true
+if [ "$arch" = riscv64 ]; then
+  multiarch=false
+  if [ $# -gt 0 ]; then
+    echo "$0: no riscv64 packages to install ($*): Debian 12 has none" >&2
+    exit 2
+  fi
+  # dpkg-dev unpacks ICU's source package.
+  packages=(cmake make g++-riscv64-linux-gnu qemu-user googletest dpkg-dev)
+else
+  packages=(cmake make "crossbuild-essential-$arch" qemu-user "libicu-dev:$arch" "libgtest-dev:$arch")
+fi
 for extra in "$@"; do
   packages+=("$extra:$arch")
 done
@@ -34,7 +48,7 @@ is_installed() {
 
 native_arch="$(dpkg --print-architecture)"
 foreign_archs="$(dpkg --print-foreign-architectures)"
-if [ "$native_arch" != "$arch" ] && ! grep -qx "$arch" <<<"$foreign_archs"; then
+if $multiarch && [ "$native_arch" != "$arch" ] && ! grep -qx "$arch" <<<"$foreign_archs"; then
   echo "adding the $arch architecture to dpkg"
   $SUDO dpkg --add-architecture "$arch"
 fi

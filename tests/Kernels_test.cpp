@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,9 +39,20 @@ TEST(KernelDispatch, PortableComesFirstAndTheActiveLevelIsAvailable) {
   EXPECT_TRUE(found) << Active().name;
 #if defined(VELTO_PORTABLE_ONLY)
   EXPECT_EQ(&Active(), &Portable());
-#elif defined(__x86_64__) || defined(__ARM_NEON)
-  // Both have a vector level in every build that allows one.
-  EXPECT_NE(&Active(), &Portable());
+#elif defined(__x86_64__) || defined(__i386__) || defined(__ARM_NEON)
+  // Each has a vector level in every build that allows one; 32-bit x86
+  // whenever the CPU has SSE2, whatever the build's flags promise. Chosen
+  // unless VELTO_KERNELS names another level, as it may for a whole run of
+  // the suite.
+  const char* named = std::getenv("VELTO_KERNELS");
+  if (named != nullptr && *named != '\0') {
+    EXPECT_STREQ(Active().name, named);
+  } else {
+#if defined(__i386__)
+    if (!__builtin_cpu_supports("sse2")) GTEST_SKIP() << "this CPU has no SSE2: no vector level";
+#endif
+    EXPECT_NE(&Active(), &Portable());
+  }
 #endif
 }
 

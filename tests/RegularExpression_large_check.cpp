@@ -40,7 +40,9 @@ std::string HanThenX(std::size_t count) {
 // negative as a signed 32-bit start, so the match is not reported, while the
 // same text as UTF-16 (x at unit 1,073,742,824) is found.
 TEST(RegexLarge, Utf8StartPastTwoToThe31IsNotWrapped) {
-  SKIP_ON_32_BITS();
+  if (sizeof(std::size_t) < 8) {
+    GTEST_SKIP() << "a 3 GiB subject and its 2 GiB of units: more than a 32-bit process holds";
+  }
   const std::size_t count = 1073742824;
   std::unique_ptr<vRegex> x = Create("x");
   {

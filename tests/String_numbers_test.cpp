@@ -169,6 +169,15 @@ TEST_P(NumberForms, FromDoubleWritesTheGeneralFormWithSixDigits) {
   }
 }
 
+// The text of a negative float NaN once widened by this machine: x86 and ARM
+// keep the sign, RISC-V gives its one canonical NaN, which is positive. The
+// conversion runs here, not in the compiler, which keeps the sign.
+const char* NegativeNanWidened() {
+  volatile float nan = std::copysign(std::numeric_limits<float>::quiet_NaN(), -1.0f);
+  const double widened = nan;
+  return std::signbit(widened) ? "-nan" : "nan";
+}
+
 TEST_P(NumberForms, FromFloatWidensToDoubleBeforeFormatting) {
   const struct {
     float value;
@@ -182,7 +191,7 @@ TEST_P(NumberForms, FromFloatWidensToDoubleBeforeFormatting) {
       {std::numeric_limits<float>::denorm_min(), "1.4013e-45"},
       {std::numeric_limits<float>::infinity(), "inf"},
       {-std::numeric_limits<float>::infinity(), "-inf"},
-      {std::copysign(std::numeric_limits<float>::quiet_NaN(), -1.0f), "-nan"},
+      {std::copysign(std::numeric_limits<float>::quiet_NaN(), -1.0f), NegativeNanWidened()},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FromFloat(c.value).toUTF8(), c.text);

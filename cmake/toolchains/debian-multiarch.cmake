@@ -1,7 +1,10 @@
 # What the Debian cross toolchain files beside this one share; not a
 # toolchain file of its own. The including file sets VELTO_CROSS_TRIPLE
-# (arm-linux-gnueabihf, aarch64-linux-gnu) and VELTO_CROSS_QEMU (the
-# qemu-user program for that machine) first.
+# (the cross compiler's prefix: arm-linux-gnueabihf, aarch64-linux-gnu,
+# i686-linux-gnu, riscv64-linux-gnu) and VELTO_CROSS_QEMU (the qemu-user
+# program for that machine, empty where the host runs its programs) first,
+# and VELTO_CROSS_MULTIARCH where Debian's library directory is named
+# otherwise (i386-linux-gnu for i686-linux-gnu).
 
 set(CMAKE_SYSTEM_NAME Linux)
 
@@ -15,6 +18,12 @@ if(NOT VELTO_CROSS_CXX)
     set(velto_debian_arch armhf)
   elseif(VELTO_CROSS_TRIPLE STREQUAL "aarch64-linux-gnu")
     set(velto_debian_arch arm64)
+  elseif(VELTO_CROSS_TRIPLE STREQUAL "i686-linux-gnu")
+    set(velto_debian_arch i386)
+  elseif(VELTO_CROSS_TRIPLE STREQUAL "riscv64-linux-gnu")
+    message(FATAL_ERROR "The cross compiler riscv64-linux-gnu-g++ was not found. Debian: "
+      "apt-get install g++-riscv64-linux-gnu qemu-user (bash scripts/install-deps-riscv64.sh "
+      "installs it and builds ICU and GoogleTest for riscv64).")
   else()
     set(velto_debian_arch "<architecture>")
   endif()
@@ -31,7 +40,10 @@ set(CMAKE_CXX_COMPILER ${VELTO_CROSS_CXX})
 # in /usr/include. The library architecture makes every find_* look in the
 # target's directories, never in the x86_64 ones; BOTH lets the search
 # reach them, since they lie outside the cross root.
-set(CMAKE_LIBRARY_ARCHITECTURE ${VELTO_CROSS_TRIPLE})
+if(NOT VELTO_CROSS_MULTIARCH)
+  set(VELTO_CROSS_MULTIARCH ${VELTO_CROSS_TRIPLE})
+endif()
+set(CMAKE_LIBRARY_ARCHITECTURE ${VELTO_CROSS_MULTIARCH})
 set(CMAKE_FIND_ROOT_PATH ${VELTO_CROSS_ROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
@@ -44,9 +56,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 # come from one glibc build (the multiarch libc6 of the target, which ICU
 # pulls in, may be a different Debian revision). ICU still comes from
 # multiarch.
-find_program(VELTO_QEMU NAMES ${VELTO_CROSS_QEMU} ${VELTO_CROSS_QEMU}-static)
-if(NOT VELTO_QEMU)
-  set(VELTO_QEMU ${VELTO_CROSS_QEMU})
+# Without an emulator (i386 on an x86_64 host) the programs run directly,
+# on the target's loader and libraries from multiarch.
+if(VELTO_CROSS_QEMU)
+  find_program(VELTO_QEMU NAMES ${VELTO_CROSS_QEMU} ${VELTO_CROSS_QEMU}-static)
+  if(NOT VELTO_QEMU)
+    set(VELTO_QEMU ${VELTO_CROSS_QEMU})
+  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+    "${VELTO_QEMU};-L;${VELTO_CROSS_ROOT};-E;LD_LIBRARY_PATH=${VELTO_CROSS_ROOT}/lib")
 endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR
-  "${VELTO_QEMU};-L;${VELTO_CROSS_ROOT};-E;LD_LIBRARY_PATH=${VELTO_CROSS_ROOT}/lib")

@@ -1,6 +1,8 @@
 // The one place that chooses the kernels. On x86 the CPU is asked once, when
-// the first kernel is called (a plain x86-64 CPU gets SSE2); on ARM the
-// build decides, since NEON is either part of the target or not allowed.
+// the first kernel is called (32-bit x86 promises no vector level at all, a
+// plain x86-64 CPU gets SSE2); on ARM the build decides, since NEON is
+// either part of the target or not allowed. Elsewhere (riscv64, ...) the
+// portable kernels run.
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -15,18 +17,27 @@ namespace {
 
 constexpr const char* kLogTag = "common/Kernels ";
 
-// Whether the CPU runs each x86 level's instructions. SSSE3, SSE4.1 and
-// POPCNT together are most of x86-64-v2.
+// Whether the CPU runs each x86 level's instructions: every extension that
+// the level's file is compiled for (Level_*.cpp's target region) and every
+// one that those imply, so that a CPU lacking any of them gets the level
+// below. SSSE3, SSE4.1 and POPCNT together are most of x86-64-v2; Android's
+// 32-bit x86 promises SSSE3 but neither SSE4.1 nor POPCNT, so such a device
+// may get SSE2 only.
 struct CpuFeatures {
+  bool sse2 = false;
   bool ssse3 = false;
   bool avx2 = false;
 
   CpuFeatures() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    ssse3 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1") &&
-            __builtin_cpu_supports("popcnt");
-    avx2 = ssse3 && __builtin_cpu_supports("avx2");
+    sse2 = __builtin_cpu_supports("sse") && __builtin_cpu_supports("sse2");
+    ssse3 = sse2 && __builtin_cpu_supports("sse3") && __builtin_cpu_supports("ssse3") &&
+            __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("popcnt");
+    // AVX as the compiler's runtime reports it includes the operating
+    // system's saving of the wide registers.
+    avx2 = ssse3 && __builtin_cpu_supports("sse4.2") && __builtin_cpu_supports("avx") &&
+           __builtin_cpu_supports("avx2");
 #endif
   }
 };
@@ -40,7 +51,9 @@ struct Levels {
   Levels() {
     const CpuFeatures cpu;
     tables[count++] = &Portable();
-    if (const KernelTable* sse2 = Sse2Table()) tables[count++] = sse2;
+    if (cpu.sse2) {
+      if (const KernelTable* sse2 = Sse2Table()) tables[count++] = sse2;
+    }
     if (cpu.ssse3) {
       if (const KernelTable* ssse3 = Ssse3Table()) tables[count++] = ssse3;
     }

@@ -10,8 +10,10 @@
 namespace velto {
 namespace kernels {
 
-// Which vector levels this build holds.
-#if !defined(VELTO_PORTABLE_ONLY) && defined(__GNUC__) && defined(__x86_64__) && defined(__SSE2__)
+// Which vector levels this build holds. On x86 every level, SSE2 included,
+// is compiled for its own instructions (32-bit x86 promises none of them) and
+// chosen at run time.
+#if !defined(VELTO_PORTABLE_ONLY) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define VELTO_KERNELS_X86 1
 #endif
 #if !defined(VELTO_PORTABLE_ONLY) && defined(__ARM_NEON) && !defined(__ARM_BIG_ENDIAN)
