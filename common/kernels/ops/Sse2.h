@@ -95,6 +95,9 @@ struct Sse2 {
   static Words And(Words a, Words b) { return {_mm_and_si128(a.v, b.v)}; }
   static Words Or(Words a, Words b) { return {_mm_or_si128(a.v, b.v)}; }
   static Words Eq(Words a, Words b) { return {_mm_cmpeq_epi16(a.v, b.v)}; }
+  static Words Add(Words a, Words b) { return {_mm_add_epi16(a.v, b.v)}; }
+  // Lane i + 1 takes lane i; the first becomes zero.
+  static Words LanesUpOne(Words w) { return {_mm_slli_si128(w.v, 2)}; }
   // Unsigned a > b.
   static Words Greater(Words a, Words b) {
     const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
