@@ -1,5 +1,6 @@
 // UTF-8 <-> UTF-16 conversion held to ICU on the fastest and the plain C++
 // paths, affix tests and the unit-array helpers.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -78,8 +79,10 @@ void ExpectDecodesLikeIcu(const Converters& converters, const std::string& bytes
   ASSERT_EQ(std::u16string(ours.begin(), ours.end()), expected)
       << bytes.size() << " bytes: " << ::testing::PrintToString(bytes.substr(0, 64));
   ASSERT_EQ(wellFormed, substitutions == 0) << ::testing::PrintToString(bytes.substr(0, 64));
-  // Whatever the input, the result keeps only a few spare units.
-  ASSERT_LE(ours.capacity() - ours.size(), 16u) << ::testing::PrintToString(bytes.substr(0, 64));
+  // Whatever the input, the result keeps only a few spare units: 16, or a
+  // sixteenth of its length.
+  ASSERT_LE(ours.capacity() - ours.size(), std::max<std::size_t>(16, ours.size() / 16))
+      << ::testing::PrintToString(bytes.substr(0, 64));
   if (wellFormed) {
     ASSERT_EQ(converters.measure(bytes.data(), bytes.size()), ours.size());
   }
@@ -140,6 +143,33 @@ TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuAcrossPieces) {
       ExpectDecodesLikeIcu(GetParam(), std::string(offset, 'a') + character + "bcdefghijklmnopqr");
       ExpectDecodesLikeIcu(GetParam(), std::string(offset, 'a') + run + std::string(offset, 'z'));
     }
+  }
+}
+
+// Text whose first bytes are not Latin-like is measured, then decoded
+// straight into the value, each call taking as many bytes as units of room
+// remain and the last few through the stack: characters of every length,
+// cut and ill-formed ones at every offset near the end (where those calls
+// end), ill-formed bytes that give more units than the measure counts, and
+// text that turns dense after Latin-like first bytes (storage of the bound,
+// then trimmed).
+TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuWhenMeasuredOrBounded) {
+  const std::string characters[] = {"a", "\xD0\x96", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
+                                    "\xE4\xB8", "\xF0\x9F\x98", "\xFF", "\x80"};
+  std::string dense;
+  while (dense.size() < 5000) dense += "\xE4\xB8\xAD\xD0\x96";
+  for (const std::string& character : characters) {
+    std::string run;
+    while (run.size() < 300) run += character;
+    for (std::size_t tail = 0; tail < 40; ++tail) {
+      ExpectDecodesLikeIcu(GetParam(), dense + run + std::string(tail, 'z'));
+      ExpectDecodesLikeIcu(GetParam(), dense + std::string(tail, 'z') + character);
+    }
+    std::string more;
+    while (more.size() < 20000) more += character;
+    ExpectDecodesLikeIcu(GetParam(), dense + more);
+    ExpectDecodesLikeIcu(GetParam(), std::string(300, 'a') + more);
+    ExpectDecodesLikeIcu(GetParam(), std::string(300, 'a') + dense + more);
   }
 }
 

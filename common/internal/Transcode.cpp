@@ -5,6 +5,7 @@
 #include "Transcode.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "../kernels/Kernels.h"
 #include "Utf16.h"
@@ -24,25 +25,33 @@ using kernels::Unit;
 // there in one call and copied in at its size.
 constexpr std::size_t kPieceBytes = 4096;
 
-// Longer texts are measured first, so that the value holds what it needs
-// and no more (the bound of one unit per byte triples the storage of CJK
-// text, and on 32-bit machines alone exceeds the string's maximum size for
-// 512 MiB of it), then decoded in stack pieces appended to that storage. The
-// measuring pass reads at several times the decoder's speed; decoding into
-// scratch of the bound instead and copying out, tried first, made 64 KiB
-// texts several times slower (two large blocks per value: the allocator
-// hands their pages back and faults them in again on every call).
+// A longer value is written once, by the kernel, straight into its
+// storage. Text whose first bytes are Latin-like (nearly a unit per byte)
+// gets storage of the bound, one unit per byte, without a measuring pass;
+// other text is measured first (the bound of one unit per byte triples the
+// storage of CJK text, and on 32-bit machines alone exceeds the string's
+// maximum size for 512 MiB of it). Decoding into scratch of the bound and
+// copying out, tried before, made 64 KiB texts several times slower (two
+// large blocks per value: the allocator hands their pages back and faults
+// them in again on every call).
 
-// Spare units beyond which a decoded string gives its storage back.
-constexpr std::size_t kTrimmedSlack = 16;
+// The first bytes that decide.
+constexpr std::size_t kSampleBytes = 256;
 
-// The end of the piece that starts at `start`: kPieceBytes on, moved back
-// to the byte that begins the sequence there. A byte that is no
+// Spare units a decoded value may keep: 16, or a sixteenth of its length.
+std::size_t AllowedSlack(std::size_t units) { return units / 16 > 16 ? units / 16 : 16; }
+
+// Room below which the measured path finishes through a stack piece.
+constexpr std::size_t kLeastRoom = 64;
+
+// Where a piece that starts at `start` and takes at most `most` bytes ends:
+// moved back to the byte that begins the sequence there. A byte that is no
 // continuation byte always begins one; when the three bytes before the
 // point are continuation bytes too, no sequence reaches across it.
-std::size_t Utf8PieceEnd(const uint8_t* src, std::size_t length, std::size_t start) {
-  if (length - start <= kPieceBytes) return length;
-  const std::size_t stop = start + kPieceBytes;
+std::size_t Utf8PieceEnd(const uint8_t* src, std::size_t length, std::size_t start,
+                         std::size_t most) {
+  if (length - start <= most) return length;
+  const std::size_t stop = start + most;
   for (std::size_t back = 0; back < 4; ++back) {
     if (!IsContinuationByte(src[stop - back])) return stop - back;
   }
@@ -50,33 +59,67 @@ std::size_t Utf8PieceEnd(const uint8_t* src, std::size_t length, std::size_t sta
 }
 
 void TrimUnits(string16* output) {
-  if (output->capacity() - output->size() > kTrimmedSlack) {
+  if (output->capacity() - output->size() > AllowedSlack(output->size())) {
     output->shrink_to_fit();
   }
+}
+
+// Storage of `units` units for the kernel to write (zero-filled: C++17 has
+// no way to size a string without writing its units).
+Unit* SizedStorage(string16* output, std::size_t units) {
+  output->resize(units);
+  return &(*output)[0];
 }
 
 bool Utf8ToUtf16With(const KernelTable& kernels, const char* bytes, std::size_t length,
                      string16* output) {
   const auto* src = reinterpret_cast<const uint8_t*>(bytes);
   bool wellFormed = true;
-  Unit piece[kPieceBytes];
+  output->clear();
+  if (length == 0) {
+    TrimUnits(output);
+    return true;
+  }
   if (length <= kPieceBytes) {
-    // One call, and the value made at its size: no measuring pass.
-    const std::size_t units =
-        length == 0 ? 0 : kernels.utf8ToUtf16(src, length, piece, &wellFormed);
+    // One call, and the value made at its size: no measuring pass, and a
+    // copy cheaper than the measure or the zero fill of sized storage.
+    Unit piece[kPieceBytes];
+    const std::size_t units = kernels.utf8ToUtf16(src, length, piece, &wellFormed);
     output->assign(piece, units);
     TrimUnits(output);
     return wellFormed;
   }
-  output->clear();
-  output->reserve(kernels.utf16SizeOfUtf8(src, length));
-  for (std::size_t in = 0; in < length;) {
-    const std::size_t stop = Utf8PieceEnd(src, length, in);
+  if (16 * (kSampleBytes - kernels.utf16SizeOfUtf8(src, kSampleBytes)) <= kSampleBytes &&
+      length <= output->max_size()) {
+    const std::size_t units = kernels.utf8ToUtf16(src, length, SizedStorage(output, length),
+                                                  &wellFormed);
+    output->resize(units);
+    TrimUnits(output);  // text that turns dense after its first bytes
+    return wellFormed;
+  }
+  // Measured: each call decodes as many bytes as there are units of room
+  // left (no byte gives more than a unit), straight into the value.
+  SizedStorage(output, kernels.utf16SizeOfUtf8(src, length));
+  std::size_t in = 0;
+  std::size_t out = 0;
+  while (in < length) {
+    const std::size_t room = output->size() - out;
+    if (room >= kLeastRoom) {
+      const std::size_t stop = Utf8PieceEnd(src, length, in, room);
+      out += kernels.utf8ToUtf16(src + in, stop - in, &(*output)[out], &wellFormed);
+      in = stop;
+      continue;
+    }
+    // The last units, or ill-formed text that strays above the measure.
+    Unit piece[kPieceBytes];
+    const std::size_t stop = Utf8PieceEnd(src, length, in, kPieceBytes);
     const std::size_t units = kernels.utf8ToUtf16(src + in, stop - in, piece, &wellFormed);
-    output->append(piece, units);
+    if (units > room) output->resize(out + units);
+    std::memcpy(&(*output)[out], piece, units * sizeof(Unit));
+    out += units;
     in = stop;
   }
-  // Only ill-formed text strays from the measure.
+  output->resize(out);
   TrimUnits(output);
   return wellFormed;
 }

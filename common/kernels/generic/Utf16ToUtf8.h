@@ -255,30 +255,31 @@ void EncodeOne(const Unit* src, std::size_t count, char* dst, std::size_t* in,
   *in += 1;
 }
 
-// The units every vector step may read, and 3 bytes of room for each covers
-// every step's stores (the 8-unit block's reach of kEncodeReach included).
+// The units every block step may read, and 3 bytes of room for each covers
+// every block's stores (the 8-unit block's reach of kEncodeReach included);
+// the ASCII step runs where its own units remain.
 template <class Ops>
-constexpr std::size_t kEncodeStepUnits =
-    Ops::kAsciiUnits > Ops::kWideUnits ? Ops::kAsciiUnits : Ops::kWideUnits;
+constexpr std::size_t kEncodeStepUnits = Ops::kWideUnits > 10 ? Ops::kWideUnits : 10;
 
 // The vector steps, while kEncodeStepUnits units remain from `in`.
 template <class Ops>
 void EncodeSteps(const Unit* src, std::size_t count, char* dst, std::size_t* inAt,
                  std::size_t* outAt) {
   constexpr std::size_t kReach = kEncodeStepUnits<Ops>;
-  static_assert(kReach >= 10, "the 8-unit block reaches 28 bytes");
   std::size_t in = *inAt;
   std::size_t out = *outAt;
   while (count - in >= kReach) {
-    const uint64_t nonAscii = Ops::NarrowAscii(src + in, dst + out);
-    if (nonAscii == 0) {
-      in += Ops::kAsciiUnits;
-      out += Ops::kAsciiUnits;
-      continue;
+    if (count - in >= Ops::kAsciiUnits) {
+      const uint64_t nonAscii = Ops::NarrowAscii(src + in, dst + out);
+      if (nonAscii == 0) {
+        in += Ops::kAsciiUnits;
+        out += Ops::kAsciiUnits;
+        continue;
+      }
+      const std::size_t ascii = Ops::AsciiPrefix(nonAscii);
+      in += ascii;
+      out += ascii;
     }
-    const std::size_t ascii = Ops::AsciiPrefix(nonAscii);
-    in += ascii;
-    out += ascii;
     // Mixed text: the blocks, until one is ASCII only (the ASCII step
     // then takes twice the units).
     while (count - in >= kReach) {
@@ -325,7 +326,18 @@ template <class Ops>
 __attribute__((noinline)) std::size_t EncodeTail(const Unit* src, std::size_t count, char* dst,
                                                  std::size_t in, std::size_t out) {
   constexpr std::size_t kReach = kEncodeStepUnits<Ops>;
+  constexpr std::size_t kAscii = Ops::kAsciiUnits;
   const std::size_t rest = count - in;
+  static_assert(kReach <= kAscii, "the last vector covers the rest");
+  if (count >= kAscii) {
+    // When the text's last vector is ASCII, each of its units is a byte,
+    // those before `in` already in place: the vector again, a whole one.
+    char last[kAscii];
+    if (Ops::NarrowAscii(src + count - kAscii, last) == 0) {
+      std::memcpy(dst + out + rest - kAscii, last, kAscii);
+      return out + rest;
+    }
+  }
   Unit units[2 * kReach];
   CopyShort<Ops>(units, src + in, rest * sizeof(Unit));
   std::memset(units + rest, 0, kReach * sizeof(Unit));
