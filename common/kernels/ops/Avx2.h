@@ -47,6 +47,34 @@ struct Avx2 : Ssse3 {
     return ~ascii;
   }
 
+  // ---- The measure of UTF-8, 32 bytes a vector (generic/Measure.h) ----
+  struct Measuring {
+    struct Bytes {
+      __m256i v;
+    };
+    static constexpr std::size_t kBytes = 32;
+    static Bytes LoadBytes(const uint8_t* at) { return {Load256(at)}; }
+    static Bytes ZeroBytes() { return {_mm256_setzero_si256()}; }
+    static Bytes Or(Bytes a, Bytes b) { return {_mm256_or_si256(a.v, b.v)}; }
+    static bool AllAscii(Bytes b) { return _mm256_movemask_epi8(b.v) == 0; }
+    // As SSE2's, signed: continuation bytes below -64, four-byte leads -16..-1.
+    static Bytes NotContinuation(Bytes b) {
+      return {_mm256_cmpgt_epi8(b.v, _mm256_set1_epi8(-65))};
+    }
+    static Bytes FourByteLead(Bytes b) {
+      return {_mm256_and_si256(_mm256_cmpgt_epi8(b.v, _mm256_set1_epi8(-17)),
+                               _mm256_cmpgt_epi8(_mm256_setzero_si256(), b.v))};
+    }
+    static Bytes AddOnes(Bytes count, Bytes mask) { return {_mm256_sub_epi8(count.v, mask.v)}; }
+    static std::size_t SumLanes(Bytes count) {
+      const __m256i sums = _mm256_sad_epu8(count.v, _mm256_setzero_si256());
+      const __m128i half =
+          _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+      return static_cast<std::size_t>(_mm_cvtsi128_si64(half)) +
+             static_cast<std::size_t>(_mm_extract_epi64(half, 1));
+    }
+  };
+
   // ---- The encoder's blocks of ASCII and two-byte units: 16 at a time ----
   struct Wide {
     __m256i v;
