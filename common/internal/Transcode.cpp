@@ -44,6 +44,9 @@ std::size_t AllowedSlack(std::size_t units) { return units / 16 > 16 ? units / 1
 // Room below which the measured path finishes through a stack piece.
 constexpr std::size_t kLeastRoom = 64;
 
+// Bytes decoded per call straight into the value.
+constexpr std::size_t kFilledBytes = 8192;
+
 // Where a piece that starts at `start` and takes at most `most` bytes ends:
 // moved back to the byte that begins the sequence there. A byte that is no
 // continuation byte always begins one; when the three bytes before the
@@ -64,13 +67,6 @@ void TrimUnits(string16* output) {
   }
 }
 
-// Storage of `units` units for the kernel to write (zero-filled: C++17 has
-// no way to size a string without writing its units).
-Unit* SizedStorage(string16* output, std::size_t units) {
-  output->resize(units);
-  return &(*output)[0];
-}
-
 bool Utf8ToUtf16With(const KernelTable& kernels, const char* bytes, std::size_t length,
                      string16* output) {
   const auto* src = reinterpret_cast<const uint8_t*>(bytes);
@@ -89,32 +85,32 @@ bool Utf8ToUtf16With(const KernelTable& kernels, const char* bytes, std::size_t 
     TrimUnits(output);
     return wellFormed;
   }
-  if (16 * (kSampleBytes - kernels.utf16SizeOfUtf8(src, kSampleBytes)) <= kSampleBytes &&
-      length <= output->max_size()) {
-    const std::size_t units = kernels.utf8ToUtf16(src, length, SizedStorage(output, length),
-                                                  &wellFormed);
-    output->resize(units);
-    TrimUnits(output);  // text that turns dense after its first bytes
-    return wellFormed;
-  }
-  // Measured: each call decodes as many bytes as there are units of room
-  // left (no byte gives more than a unit), straight into the value.
-  SizedStorage(output, kernels.utf16SizeOfUtf8(src, length));
+  const bool latinLike =
+      16 * (kSampleBytes - kernels.utf16SizeOfUtf8(src, kSampleBytes)) <= kSampleBytes &&
+      length <= output->max_size();
+  output->reserve(latinLike ? length : kernels.utf16SizeOfUtf8(src, length));
+  // Each call decodes at most as many bytes as there are units of room left
+  // (no byte gives more than a unit), into units just sized: C++17 has no way
+  // to size a string without writing its units, and a fill of a piece at a
+  // time stays in the cache for the kernel's writes.
   std::size_t in = 0;
   std::size_t out = 0;
   while (in < length) {
-    const std::size_t room = output->size() - out;
+    const std::size_t room = output->capacity() - out;
     if (room >= kLeastRoom) {
-      const std::size_t stop = Utf8PieceEnd(src, length, in, room);
+      const std::size_t stop =
+          Utf8PieceEnd(src, length, in, room < kFilledBytes ? room : kFilledBytes);
+      output->resize(out + (stop - in));
       out += kernels.utf8ToUtf16(src + in, stop - in, &(*output)[out], &wellFormed);
       in = stop;
       continue;
     }
-    // The last units, or ill-formed text that strays above the measure.
+    // The last units of measured text, or ill-formed text that strays
+    // above the measure.
     Unit piece[kPieceBytes];
     const std::size_t stop = Utf8PieceEnd(src, length, in, kPieceBytes);
     const std::size_t units = kernels.utf8ToUtf16(src + in, stop - in, piece, &wellFormed);
-    if (units > room) output->resize(out + units);
+    output->resize(out + units);
     std::memcpy(&(*output)[out], piece, units * sizeof(Unit));
     out += units;
     in = stop;
