@@ -2,17 +2,16 @@
 // ops (ops/*.h), as generic/Utf8ToUtf16.h. Internal: not installed, and may
 // change at any time.
 //
-// On levels with a byte shuffle, vector steps only: ASCII a vector at a
-// time, and for mixed text a loop that stays in its blocks (a vector of
-// ASCII and two-byte units, 8 units of up to three bytes, a few units around
-// surrogates), the last units padded on the stack; elsewhere one loop of
-// runs of units of one encoded length. An unpaired surrogate becomes U+FFFD
-// (EF BF BD), as ICU substitutes it.
+// On levels with a byte shuffle: ASCII a vector at a time, and for mixed
+// text a loop that stays in its blocks (a vector of ASCII and two-byte
+// units, 8 units of up to three bytes, 8 with surrogate pairs), the last
+// units as the last vector again where that is ASCII, else one by one;
+// elsewhere one loop of runs of units of one encoded length. An unpaired
+// surrogate becomes U+FFFD (EF BF BD), as ICU substitutes it.
 #ifndef VELTO_COMMON_KERNELS_GENERIC_UTF16_TO_UTF8_H_
 #define VELTO_COMMON_KERNELS_GENERIC_UTF16_TO_UTF8_H_
 
 #include "Shared.h"
-#include "ShortCopy.h"
 
 namespace velto {
 namespace kernels {
@@ -36,6 +35,9 @@ template <class Ops, bool kPairs = false>
 std::size_t EncodeBlock(const Unit* src, char* dst, std::size_t* taken = nullptr) {
   using Words = typename Ops::Words;
   const Words u = Ops::LoadWords(src);
+  if constexpr (!kPairs) {
+    if (Ops::Any(Ops::Eq(Ops::And(u, Ops::SplatWords(0xF800)), Ops::SplatWords(0xD800)))) return 0;
+  }
   const Words atLeast80 = Ops::Greater(u, Ops::SplatWords(0x7F));
   const Words atLeast800 = Ops::Greater(u, Ops::SplatWords(0x7FF));
   const Words low6 = Ops::SplatWords(0x3F);
@@ -47,9 +49,7 @@ std::size_t EncodeBlock(const Unit* src, char* dst, std::size_t* taken = nullptr
       Ops::SplatWords(0x80));
   uint32_t surrogates = 0;
   std::size_t units = kEncodeBlock;
-  if constexpr (!kPairs) {
-    if (Ops::Any(Ops::Eq(Ops::And(u, Ops::SplatWords(0xF800)), Ops::SplatWords(0xD800)))) return 0;
-  } else {
+  if constexpr (kPairs) {
     const Words halfBits = Ops::And(u, Ops::SplatWords(0xFC00));
     const Words high = Ops::Eq(halfBits, Ops::SplatWords(0xD800));
     const Words low = Ops::Eq(halfBits, Ops::SplatWords(0xDC00));
@@ -319,36 +319,25 @@ void EncodeSteps(const Unit* src, std::size_t count, char* dst, std::size_t* inA
   *outAt = out;
 }
 
-// The fewer than kEncodeStepUnits units from `in` on, by the same steps over
-// a copy padded with zeros (ASCII, one byte each, at the end), of which only
-// the text's own bytes are kept.
+// The fewer than kEncodeStepUnits units from `in` on: when the text's last
+// vector is ASCII, that vector again, else one by one.
 template <class Ops>
 __attribute__((noinline)) std::size_t EncodeTail(const Unit* src, std::size_t count, char* dst,
                                                  std::size_t in, std::size_t out) {
-  constexpr std::size_t kReach = kEncodeStepUnits<Ops>;
   constexpr std::size_t kAscii = Ops::kAsciiUnits;
+  static_assert(kEncodeStepUnits<Ops> <= kAscii, "the last vector covers the rest");
   const std::size_t rest = count - in;
-  static_assert(kReach <= kAscii, "the last vector covers the rest");
   if (count >= kAscii) {
-    // When the text's last vector is ASCII, each of its units is a byte,
-    // those before `in` already in place: the vector again, a whole one.
+    // Each of the vector's units is a byte, those before `in` already in
+    // place: the vector again, a whole one.
     char last[kAscii];
     if (Ops::NarrowAscii(src + count - kAscii, last) == 0) {
       std::memcpy(dst + out + rest - kAscii, last, kAscii);
       return out + rest;
     }
   }
-  Unit units[2 * kReach];
-  CopyShort<Ops>(units, src + in, rest * sizeof(Unit));
-  std::memset(units + rest, 0, kReach * sizeof(Unit));
-  char bytes[3 * 2 * kReach];
-  std::size_t i = 0;
-  std::size_t o = 0;
-  EncodeSteps<Ops>(units, rest + kReach, bytes, &i, &o);
-  // The steps stop past `rest`, every unit beyond it a padding byte.
-  o -= i - rest;
-  CopyShort<Ops>(dst + out, bytes, o);
-  return out + o;
+  while (in < count) EncodeOne<Ops>(src, count, dst, &in, &out);
+  return out;
 }
 
 template <class Ops>

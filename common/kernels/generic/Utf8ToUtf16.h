@@ -5,14 +5,13 @@
 //
 // One loop: ASCII a vector at a time, on levels with a byte shuffle blocks
 // of 16 bytes of one-, two- and three-byte characters, and otherwise runs of
-// characters of one length; the last bytes by the same steps over a copy
-// padded on the stack. Each maximal ill-formed subsequence becomes one
-// U+FFFD (Unicode's recommended practice, as ICU substitutes).
+// characters of one length; the last bytes as the last vector again where
+// that is ASCII. Each maximal ill-formed subsequence becomes one U+FFFD
+// (Unicode's recommended practice, as ICU substitutes).
 #ifndef VELTO_COMMON_KERNELS_GENERIC_UTF8_TO_UTF16_H_
 #define VELTO_COMMON_KERNELS_GENERIC_UTF8_TO_UTF16_H_
 
 #include "Shared.h"
-#include "ShortCopy.h"
 
 namespace velto {
 namespace kernels {
@@ -246,37 +245,45 @@ void DecodeSteps(const uint8_t* src, std::size_t length, Unit* dst, bool* wellFo
   *outAt = out;
 }
 
-// The fewer than kDecodeStepReach bytes from `in` on, by the same steps
-// over a copy padded with zeros (ASCII, a unit each, at the end; no
-// sequence takes a zero byte in), of which only the text's own units are
-// kept.
+// The fewer than kDecodeStepReach bytes from `in` on: when the text's last
+// vector is ASCII, that vector again, else one character at a time (runs of
+// one length for the letters).
 template <class Ops>
 __attribute__((noinline)) std::size_t DecodeTail(const uint8_t* src, std::size_t length,
                                                  Unit* dst, bool* wellFormed, std::size_t in,
                                                  std::size_t out) {
-  constexpr std::size_t kReach = kDecodeStepReach<Ops>;
   constexpr std::size_t kAscii = Ops::kAsciiBytes;
   const std::size_t rest = length - in;
   if (length >= kAscii && rest <= kAscii) {
-    // When the text's last vector is ASCII, each of its bytes is a unit,
-    // those before `in` already in place: the vector again, a whole one.
+    // Each of the vector's bytes is a unit, those before `in` already in
+    // place: the vector again, a whole one.
     Unit last[kAscii];
     if (Ops::WidenAscii(src + length - kAscii, last) == 0) {
       std::memcpy(dst + out + rest - kAscii, last, kAscii * sizeof(Unit));
       return out + rest;
     }
   }
-  uint8_t bytes[2 * kReach];
-  CopyShort<Ops>(bytes, src + in, rest);
-  std::memset(bytes + rest, 0, kReach);
-  Unit units[2 * kReach];
-  std::size_t i = 0;
-  std::size_t o = 0;
-  DecodeSteps<Ops>(bytes, rest + kReach, units, wellFormed, &i, &o);
-  // The steps stop past `rest`, every byte beyond it a padding unit.
-  o -= i - rest;
-  CopyShort<Ops>(dst + out, units, o * sizeof(Unit));
-  return out + o;
+  while (in < length) {
+    const unsigned lead = src[in];
+    if (internal::IsAsciiByte(lead)) {
+      dst[out++] = static_cast<Unit>(lead);
+      ++in;
+      continue;
+    }
+    const std::size_t before = in;
+    if (lead < 0xE0) {
+      TwoByteRun<Ops>(src, length, dst, &in, &out);
+    } else if (lead < 0xF0) {
+      ThreeByteRun<Ops>(src, length, dst, &in, &out);
+    } else {
+      FourByteRun<Ops>(src, length, dst, &in, &out);
+    }
+    if (in != before) continue;
+    *wellFormed = false;
+    in += internal::Utf8SequenceLength(src + in, length - in);
+    dst[out++] = static_cast<Unit>(internal::kReplacementCharacter);
+  }
+  return out;
 }
 
 // Out of line: the block step's constants are set up once per call, which a
