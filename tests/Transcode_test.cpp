@@ -146,13 +146,11 @@ TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuAcrossPieces) {
   }
 }
 
-// Text whose first bytes are not Latin-like is measured, then decoded
-// straight into the value, each call taking as many bytes as units of room
-// remain and the last few through the stack: characters of every length,
-// cut and ill-formed ones at every offset near the end (where those calls
-// end), ill-formed bytes that give more units than the measure counts, and
-// text that turns dense after Latin-like first bytes (storage of the bound,
-// then trimmed).
+// Long text whose first bytes are not Latin-like is measured and decoded in
+// stack pieces; Latin-like text straight into storage of the bound, a piece
+// at a time, trimmed when it turns dense later. Characters of every length,
+// cut and ill-formed ones at every offset near the end, ill-formed bytes that
+// give more units than the measure counts, and text that turns dense.
 TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuWhenMeasuredOrBounded) {
   const std::string characters[] = {"a", "\xD0\x96", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
                                     "\xE4\xB8", "\xF0\x9F\x98", "\xFF", "\x80"};

@@ -5,7 +5,6 @@
 #include "Transcode.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "../kernels/Kernels.h"
 #include "Utf16.h"
@@ -25,24 +24,20 @@ using kernels::Unit;
 // there in one call and copied in at its size.
 constexpr std::size_t kPieceBytes = 4096;
 
-// A longer value is written once, by the kernel, straight into its
-// storage. Text whose first bytes are Latin-like (nearly a unit per byte)
-// gets storage of the bound, one unit per byte, without a measuring pass;
-// other text is measured first (the bound of one unit per byte triples the
-// storage of CJK text, and on 32-bit machines alone exceeds the string's
-// maximum size for 512 MiB of it). Decoding into scratch of the bound and
-// copying out, tried before, made 64 KiB texts several times slower (two
-// large blocks per value: the allocator hands their pages back and faults
-// them in again on every call).
+// A longer value whose first bytes are Latin-like (nearly a unit per byte)
+// is written once, by the kernel, straight into storage of the bound, one
+// unit per byte, without a measuring pass. Other text is measured first
+// (the bound of one unit per byte triples the storage of CJK text, and on
+// 32-bit machines alone exceeds the string's maximum size for 512 MiB of
+// it). Decoding into scratch of the bound and copying out, tried before,
+// made 64 KiB texts several times slower (two large blocks per value: the
+// allocator hands their pages back and faults them in again on every call).
 
 // The first bytes that decide.
 constexpr std::size_t kSampleBytes = 256;
 
 // Spare units a decoded value may keep: 16, or a sixteenth of its length.
 std::size_t AllowedSlack(std::size_t units) { return units / 16 > 16 ? units / 16 : 16; }
-
-// Room below which the measured path finishes through a stack piece.
-constexpr std::size_t kLeastRoom = 64;
 
 // Bytes decoded per call straight into the value.
 constexpr std::size_t kFilledBytes = 8192;
@@ -85,34 +80,33 @@ bool Utf8ToUtf16With(const KernelTable& kernels, const char* bytes, std::size_t 
     TrimUnits(output);
     return wellFormed;
   }
-  const bool latinLike =
-      16 * (kSampleBytes - kernels.utf16SizeOfUtf8(src, kSampleBytes)) <= kSampleBytes &&
-      length <= output->max_size();
-  output->reserve(latinLike ? length : kernels.utf16SizeOfUtf8(src, length));
-  // Each call decodes at most as many bytes as there are units of room left
-  // (no byte gives more than a unit), into units just sized: C++17 has no way
-  // to size a string without writing its units, and a fill of a piece at a
-  // time stays in the cache for the kernel's writes.
-  std::size_t in = 0;
-  std::size_t out = 0;
-  while (in < length) {
-    const std::size_t room = output->capacity() - out;
-    if (room >= kLeastRoom) {
-      const std::size_t stop =
-          Utf8PieceEnd(src, length, in, room < kFilledBytes ? room : kFilledBytes);
-      output->resize(out + (stop - in));
-      out += kernels.utf8ToUtf16(src + in, stop - in, &(*output)[out], &wellFormed);
-      in = stop;
-      continue;
-    }
-    // The last units of measured text, or ill-formed text that strays
-    // above the measure.
+  if (16 * (kSampleBytes - kernels.utf16SizeOfUtf8(src, kSampleBytes)) > kSampleBytes ||
+      length > output->max_size()) {
+    // Measured, then decoded in stack pieces appended: on dense text the
+    // copy of a piece costs no more than sizing the value (a zero fill) and
+    // fewer instructions on the plain C++ path.
+    output->reserve(kernels.utf16SizeOfUtf8(src, length));
     Unit piece[kPieceBytes];
-    const std::size_t stop = Utf8PieceEnd(src, length, in, kPieceBytes);
-    const std::size_t units = kernels.utf8ToUtf16(src + in, stop - in, piece, &wellFormed);
-    output->resize(out + units);
-    std::memcpy(&(*output)[out], piece, units * sizeof(Unit));
-    out += units;
+    for (std::size_t in = 0; in < length;) {
+      const std::size_t stop = Utf8PieceEnd(src, length, in, kPieceBytes);
+      const std::size_t units = kernels.utf8ToUtf16(src + in, stop - in, piece, &wellFormed);
+      output->append(piece, units);
+      in = stop;
+    }
+    // Only ill-formed text strays from the measure.
+    TrimUnits(output);
+    return wellFormed;
+  }
+  // Latin-like: storage of the bound, sized a piece before each call (C++17
+  // has no way to size a string without writing its units, and a fill of a
+  // piece at a time stays in the cache for the kernel's writes), trimmed
+  // should the text turn dense after its first bytes.
+  output->reserve(length);
+  std::size_t out = 0;
+  for (std::size_t in = 0; in < length;) {
+    const std::size_t stop = Utf8PieceEnd(src, length, in, kFilledBytes);
+    output->resize(out + (stop - in));
+    out += kernels.utf8ToUtf16(src + in, stop - in, &(*output)[out], &wellFormed);
     in = stop;
   }
   output->resize(out);
