@@ -187,6 +187,35 @@ TEST_P(KernelLevel, EncoderAgreesOnRandomUnitsOfEveryLengthEndingAtAPage) {
   }
 }
 
+// Emoji between words: surrogate pairs among ASCII and letters, a pair and
+// a lone half at every offset of the blocks (a pair across a block's end
+// above all), and random mixes with rare lone halves.
+TEST_P(KernelLevel, EncoderAgreesOnPairsAtEveryOffset) {
+  const string16 odd[] = {{0xD83D, 0xDE00}, {0xDBFF, 0xDFFF}, {0xD83D}, {0xDE00},
+                          {0xDE00, 0xD83D}, {0xD83D, 0xD83D, 0xDE00}};
+  for (const string16& inner : odd) {
+    for (std::size_t offset = 0; offset < 70; ++offset) {
+      for (const Unit filler : {Unit{'a'}, Unit{0xE9}, Unit{0x4E2D}}) {
+        const string16 units = string16(offset, filler) + inner + string16(40, 'b') + inner;
+        ASSERT_EQ(EncodeGuarded(Level(), units), EncodeGuarded(Portable(), units))
+            << "offset " << offset;
+      }
+    }
+  }
+  std::mt19937 random(21);
+  const string16 pieces[] = {{'a'}, {' '}, {0xE9}, {0x4E2D}, {0xD83D, 0xDE00}, {0xD83E, 0xDD23},
+                             {0xD800, 0xDC00}, {0xD83D}, {0xDE00}};
+  for (std::size_t count = 0; count <= 300; ++count) {
+    string16 units;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t pick = random() % 40;
+      units += pieces[pick < 20 ? 0 : pick < 26 ? 1 : pick < 28 ? 2 : pick < 30 ? 3
+                      : pick < 38 ? 4 + pick % 3 : 7 + pick % 2];
+    }
+    ASSERT_EQ(EncodeGuarded(Level(), units), EncodeGuarded(Portable(), units)) << count;
+  }
+}
+
 TEST_P(KernelLevel, Utf8SizeAgreesOnRandomUnitsAndPairsAcrossEveryBoundary) {
   std::mt19937 random(16);
   for (std::size_t length = 0; length <= 200; ++length) {

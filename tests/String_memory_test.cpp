@@ -46,6 +46,14 @@ std::size_t Exact(std::size_t units) { return (units + 1) * sizeof(unsigned shor
 // replaces held up to three times the exact storage.
 std::size_t Allowed(std::size_t units) { return Exact(units) + 64 + Exact(units) / 128; }
 
+// A value decoded from UTF-8 may keep 16 spare units, or a sixteenth of its
+// length, beside the allocator's rounding: storage of one unit per byte
+// fits Latin-like text without a measuring pass.
+std::size_t AllowedFromUtf8(std::size_t units) {
+  const std::size_t spare = units / 16 > 16 ? units / 16 : 16;
+  return Allowed(units) + spare * sizeof(unsigned short);
+}
+
 // Values shorter than this may live in the string's inline buffer.
 constexpr uint32_t kHeapUnits = 32;
 
@@ -78,7 +86,7 @@ TEST(Memory, AValueFromUtf8HoldsItsLengthPerScript) {
       if (script.unitsPerByte != 0) {
         EXPECT_EQ(units, static_cast<std::size_t>(static_cast<double>(text.size()) * script.unitsPerByte + 0.5));
       }
-      EXPECT_LE(held, Allowed(units)) << units << " units";
+      EXPECT_LE(held, AllowedFromUtf8(units)) << units << " units";
       // The figures, for the record: the storage needed and the block held.
       std::printf("%-14s %8zu bytes of UTF-8: %8zu units, %8zu bytes needed, %8zu held\n",
                   script.name, text.size(), units, Exact(units), held);
@@ -94,7 +102,7 @@ TEST(Memory, IllFormedUtf8IsTrimmedToItsLength) {
   for (const std::string& text : samples) {
     const vString value(text.data(), static_cast<uint32_t>(text.size()));
     ASSERT_GE(value.length(), kHeapUnits);
-    EXPECT_LE(HeldBy(value), Allowed(value.length())) << value.length() << " units";
+    EXPECT_LE(HeldBy(value), AllowedFromUtf8(value.length())) << value.length() << " units";
   }
 }
 
@@ -132,7 +140,7 @@ TEST(Memory, A400MiBCjkTextConverts) {
   const vString value(text.data(), static_cast<uint32_t>(text.size()));
   const std::size_t units = text.size() / 3;
   ASSERT_EQ(value.length(), units);
-  EXPECT_LE(HeldBy(value), Allowed(units));
+  EXPECT_LE(HeldBy(value), AllowedFromUtf8(units));
   EXPECT_EQ(value[0], 0x4E2D);
   EXPECT_EQ(value[static_cast<uint32_t>(units - 1)], 0x4E2D);
   EXPECT_EQ(value.count(uint32_t{0x4E2D}), units);

@@ -1,5 +1,6 @@
 // UTF-8 <-> UTF-16 conversion held to ICU on the fastest and the plain C++
 // paths, affix tests and the unit-array helpers.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -66,8 +67,10 @@ void ExpectDecodesLikeIcu(const std::string& bytes) {
   ASSERT_EQ(std::u16string(ours.begin(), ours.end()), expected)
       << bytes.size() << " bytes: " << ::testing::PrintToString(bytes.substr(0, 64));
   ASSERT_EQ(wellFormed, substitutions == 0) << ::testing::PrintToString(bytes.substr(0, 64));
-  // Whatever the input, the result keeps only a few spare units.
-  ASSERT_LE(ours.capacity() - ours.size(), 16u) << ::testing::PrintToString(bytes.substr(0, 64));
+  // Whatever the input, the result keeps only a few spare units: 16, or a
+  // sixteenth of its length.
+  ASSERT_LE(ours.capacity() - ours.size(), std::max<std::size_t>(16, ours.size() / 16))
+      << ::testing::PrintToString(bytes.substr(0, 64));
   if (wellFormed) {
     ASSERT_EQ(Utf16SizeOfUtf8(bytes.data(), bytes.size()), ours.size());
   }
@@ -128,6 +131,31 @@ TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuAcrossPieces) {
       ExpectDecodesLikeIcu(std::string(offset, 'a') + character + "bcdefghijklmnopqr");
       ExpectDecodesLikeIcu(std::string(offset, 'a') + run + std::string(offset, 'z'));
     }
+  }
+}
+
+// Long text whose first bytes are not Latin-like is measured and decoded in
+// stack pieces; Latin-like text straight into storage of the bound, a piece
+// at a time, trimmed when it turns dense later. Characters of every length,
+// cut and ill-formed ones at every offset near the end, ill-formed bytes that
+// give more units than the measure counts, and text that turns dense.
+TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuWhenMeasuredOrBounded) {
+  const std::string characters[] = {"a", "\xD0\x96", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
+                                    "\xE4\xB8", "\xF0\x9F\x98", "\xFF", "\x80"};
+  std::string dense;
+  while (dense.size() < 5000) dense += "\xE4\xB8\xAD\xD0\x96";
+  for (const std::string& character : characters) {
+    std::string run;
+    while (run.size() < 300) run += character;
+    for (std::size_t tail = 0; tail < 40; ++tail) {
+      ExpectDecodesLikeIcu(GetParam(), dense + run + std::string(tail, 'z'));
+      ExpectDecodesLikeIcu(GetParam(), dense + std::string(tail, 'z') + character);
+    }
+    std::string more;
+    while (more.size() < 20000) more += character;
+    ExpectDecodesLikeIcu(GetParam(), dense + more);
+    ExpectDecodesLikeIcu(GetParam(), std::string(300, 'a') + more);
+    ExpectDecodesLikeIcu(GetParam(), std::string(300, 'a') + dense + more);
   }
 }
 

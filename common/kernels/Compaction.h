@@ -63,6 +63,30 @@ constexpr ByteCompaction MakeByteCompaction() {
 
 constexpr ByteCompaction kByteCompaction = MakeByteCompaction();
 
+// For 8 16-bit lanes that each hold a character's first byte low and its
+// second high, `mask` naming those of two bytes: the shuffle that keeps
+// each lane's bytes, and how many it keeps.
+struct PairCompaction {
+  uint8_t shuffle[256][16];
+  uint8_t size[256];
+};
+
+constexpr PairCompaction MakePairCompaction() {
+  PairCompaction table{};
+  for (uint32_t mask = 0; mask < 256; ++mask) {
+    uint32_t out = 0;
+    for (uint32_t lane = 0; lane < 8; ++lane) {
+      table.shuffle[mask][out++] = static_cast<uint8_t>(2 * lane);
+      if (((mask >> lane) & 1) != 0) table.shuffle[mask][out++] = static_cast<uint8_t>(2 * lane + 1);
+    }
+    table.size[mask] = static_cast<uint8_t>(out);
+    for (; out < 16; ++out) table.shuffle[mask][out] = 0x80;
+  }
+  return table;
+}
+
+constexpr PairCompaction kPairCompaction = MakePairCompaction();
+
 // Bit i of a 4-bit value moved to bit 2i.
 constexpr uint8_t kSpread[16] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15,
                                  0x40, 0x41, 0x44, 0x45, 0x50, 0x51, 0x54, 0x55};

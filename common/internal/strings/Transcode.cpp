@@ -25,25 +25,32 @@ using kernels::Unit;
 // there in one call and copied in at its size.
 constexpr std::size_t kPieceBytes = 4096;
 
-// Longer texts are measured first, so that the value holds what it needs
-// and no more (the bound of one unit per byte triples the storage of CJK
-// text, and on 32-bit machines alone exceeds the string's maximum size for
-// 512 MiB of it), then decoded in stack pieces appended to that storage. The
-// measuring pass reads at several times the decoder's speed; decoding into
-// scratch of the bound instead and copying out, tried first, made 64 KiB
-// texts several times slower (two large blocks per value: the allocator
-// hands their pages back and faults them in again on every call).
+// A longer value whose first bytes are Latin-like (nearly a unit per byte)
+// is written once, by the kernel, straight into storage of the bound, one
+// unit per byte, without a measuring pass. Other text is measured first
+// (the bound of one unit per byte triples the storage of CJK text, and on
+// 32-bit machines alone exceeds the string's maximum size for 512 MiB of
+// it). Decoding into scratch of the bound and copying out, tried before,
+// made 64 KiB texts several times slower (two large blocks per value: the
+// allocator hands their pages back and faults them in again on every call).
 
-// Spare units beyond which a decoded string gives its storage back.
-constexpr std::size_t kTrimmedSlack = 16;
+// The first bytes that decide.
+constexpr std::size_t kSampleBytes = 256;
 
-// The end of the piece that starts at `start`: kPieceBytes on, moved back
-// to the byte that begins the sequence there. A byte that is no
+// Spare units a decoded value may keep: 16, or a sixteenth of its length.
+std::size_t AllowedSlack(std::size_t units) { return units / 16 > 16 ? units / 16 : 16; }
+
+// Bytes decoded per call straight into the value.
+constexpr std::size_t kFilledBytes = 8192;
+
+// Where a piece that starts at `start` and takes at most `most` bytes ends:
+// moved back to the byte that begins the sequence there. A byte that is no
 // continuation byte always begins one; when the three bytes before the
 // point are continuation bytes too, no sequence reaches across it.
-std::size_t Utf8PieceEnd(const uint8_t* src, std::size_t length, std::size_t start) {
-  if (length - start <= kPieceBytes) return length;
-  const std::size_t stop = start + kPieceBytes;
+std::size_t Utf8PieceEnd(const uint8_t* src, std::size_t length, std::size_t start,
+                         std::size_t most) {
+  if (length - start <= most) return length;
+  const std::size_t stop = start + most;
   for (std::size_t back = 0; back < 4; ++back) {
     if (!unicode::IsContinuationByte(src[stop - back])) return stop - back;
   }
@@ -51,7 +58,7 @@ std::size_t Utf8PieceEnd(const uint8_t* src, std::size_t length, std::size_t sta
 }
 
 void TrimUnits(string16* output) {
-  if (output->capacity() - output->size() > kTrimmedSlack) {
+  if (output->capacity() - output->size() > AllowedSlack(output->size())) {
     output->shrink_to_fit();
   }
 }
@@ -60,24 +67,50 @@ bool Utf8ToUtf16With(const KernelTable& kernels, const char* bytes, std::size_t 
                      string16* output) {
   const auto* src = reinterpret_cast<const uint8_t*>(bytes);
   bool wellFormed = true;
-  Unit piece[kPieceBytes];
+  output->clear();
+  if (length == 0) {
+    TrimUnits(output);
+    return true;
+  }
   if (length <= kPieceBytes) {
-    // One call, and the value made at its size: no measuring pass.
-    const std::size_t units =
-        length == 0 ? 0 : kernels.utf8ToUtf16(src, length, piece, &wellFormed);
+    // One call, and the value made at its size: no measuring pass, and a
+    // copy cheaper than the measure or the zero fill of sized storage.
+    Unit piece[kPieceBytes];
+    const std::size_t units = kernels.utf8ToUtf16(src, length, piece, &wellFormed);
     output->assign(piece, units);
     TrimUnits(output);
     return wellFormed;
   }
-  output->clear();
-  output->reserve(kernels.utf16SizeOfUtf8(src, length));
+  if (16 * (kSampleBytes - kernels.utf16SizeOfUtf8(src, kSampleBytes)) > kSampleBytes ||
+      length > output->max_size()) {
+    // Measured, then decoded in stack pieces appended: on dense text the
+    // copy of a piece costs no more than sizing the value (a zero fill) and
+    // fewer instructions on the plain C++ path.
+    output->reserve(kernels.utf16SizeOfUtf8(src, length));
+    Unit piece[kPieceBytes];
+    for (std::size_t in = 0; in < length;) {
+      const std::size_t stop = Utf8PieceEnd(src, length, in, kPieceBytes);
+      const std::size_t units = kernels.utf8ToUtf16(src + in, stop - in, piece, &wellFormed);
+      output->append(piece, units);
+      in = stop;
+    }
+    // Only ill-formed text strays from the measure.
+    TrimUnits(output);
+    return wellFormed;
+  }
+  // Latin-like: storage of the bound, sized a piece before each call (C++17
+  // has no way to size a string without writing its units, and a fill of a
+  // piece at a time stays in the cache for the kernel's writes), trimmed
+  // should the text turn dense after its first bytes.
+  output->reserve(length);
+  std::size_t out = 0;
   for (std::size_t in = 0; in < length;) {
-    const std::size_t stop = Utf8PieceEnd(src, length, in);
-    const std::size_t units = kernels.utf8ToUtf16(src + in, stop - in, piece, &wellFormed);
-    output->append(piece, units);
+    const std::size_t stop = Utf8PieceEnd(src, length, in, kFilledBytes);
+    output->resize(out + (stop - in));
+    out += kernels.utf8ToUtf16(src + in, stop - in, &(*output)[out], &wellFormed);
     in = stop;
   }
-  // Only ill-formed text strays from the measure.
+  output->resize(out);
   TrimUnits(output);
   return wellFormed;
 }

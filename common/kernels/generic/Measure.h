@@ -4,44 +4,58 @@
 #ifndef VELTO_COMMON_KERNELS_GENERIC_MEASURE_H_
 #define VELTO_COMMON_KERNELS_GENERIC_MEASURE_H_
 
+#include <type_traits>
+
 #include "common/kernels/generic/Shared.h"
 
 namespace velto {
 namespace kernels {
 namespace generic {
 
+// The operations the measure of UTF-8 runs on: the level's own, or a wider
+// set where the level has one (its byte lanes are those of the blocks).
+template <class Ops, class = void>
+struct MeasuringOf {
+  using type = Ops;
+};
+template <class Ops>
+struct MeasuringOf<Ops, std::void_t<typename Ops::Measuring>> {
+  using type = typename Ops::Measuring;
+};
+
 // One unit per byte that starts a sequence, one more per four-byte lead,
 // four vectors a step: one test when all are ASCII, else lane counts of at
 // most 8 a step, summed before a byte lane could pass 255.
 template <class Ops>
 std::size_t Utf16SizeOfUtf8(const uint8_t* src, std::size_t count) {
-  using Bytes = typename Ops::Bytes;
-  constexpr std::size_t kStep = 4 * Ops::kBytes;
+  using M = typename MeasuringOf<Ops>::type;
+  using Bytes = typename M::Bytes;
+  constexpr std::size_t kStep = 4 * M::kBytes;
   constexpr std::size_t kStepsPerSum = 31;
   std::size_t units = 0;
   std::size_t i = 0;
-  while (count - i >= Ops::kBytes) {
-    Bytes lanes = Ops::ZeroBytes();
+  while (count - i >= M::kBytes) {
+    Bytes lanes = M::ZeroBytes();
     for (std::size_t step = 0; step < kStepsPerSum && count - i >= kStep; ++step, i += kStep) {
-      const Bytes b[4] = {Ops::LoadBytes(src + i), Ops::LoadBytes(src + i + Ops::kBytes),
-                          Ops::LoadBytes(src + i + 2 * Ops::kBytes),
-                          Ops::LoadBytes(src + i + 3 * Ops::kBytes)};
-      if (Ops::AllAscii(Ops::Or(Ops::Or(b[0], b[1]), Ops::Or(b[2], b[3])))) {
+      const Bytes b[4] = {M::LoadBytes(src + i), M::LoadBytes(src + i + M::kBytes),
+                          M::LoadBytes(src + i + 2 * M::kBytes),
+                          M::LoadBytes(src + i + 3 * M::kBytes)};
+      if (M::AllAscii(M::Or(M::Or(b[0], b[1]), M::Or(b[2], b[3])))) {
         units += kStep;
         continue;
       }
       for (const Bytes& v : b) {
-        lanes = Ops::AddOnes(Ops::AddOnes(lanes, Ops::NotContinuation(v)), Ops::FourByteLead(v));
+        lanes = M::AddOnes(M::AddOnes(lanes, M::NotContinuation(v)), M::FourByteLead(v));
       }
     }
     // Fewer than four vectors left: one at a time (at most three).
     if (count - i < kStep) {
-      for (; count - i >= Ops::kBytes; i += Ops::kBytes) {
-        const Bytes v = Ops::LoadBytes(src + i);
-        lanes = Ops::AddOnes(Ops::AddOnes(lanes, Ops::NotContinuation(v)), Ops::FourByteLead(v));
+      for (; count - i >= M::kBytes; i += M::kBytes) {
+        const Bytes v = M::LoadBytes(src + i);
+        lanes = M::AddOnes(M::AddOnes(lanes, M::NotContinuation(v)), M::FourByteLead(v));
       }
     }
-    units += Ops::SumLanes(lanes);
+    units += M::SumLanes(lanes);
   }
   for (; i < count; ++i) {
     units += unicode::IsContinuationByte(src[i]) ? 0 : 1;

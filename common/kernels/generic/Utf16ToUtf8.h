@@ -2,10 +2,12 @@
 // ops (ops/*.h), as generic/Utf8ToUtf16.h. Internal: not installed, and may
 // change at any time.
 //
-// One loop: ASCII a vector at a time, on levels with a byte shuffle blocks
-// of 8 units without surrogates, and otherwise runs of units of one encoded
-// length; an unpaired surrogate becomes U+FFFD (EF BF BD), as ICU
-// substitutes it.
+// On levels with a byte shuffle: ASCII a vector at a time, and for mixed
+// text a loop that stays in its blocks (a vector of ASCII and two-byte
+// units, 8 units of up to three bytes, 8 with surrogate pairs), the last
+// units as the last vector again where that is ASCII, else one by one;
+// elsewhere one loop of runs of units of one encoded length. An unpaired
+// surrogate becomes U+FFFD (EF BF BD), as ICU substitutes it.
 #ifndef VELTO_COMMON_KERNELS_GENERIC_UTF16_TO_UTF8_H_
 #define VELTO_COMMON_KERNELS_GENERIC_UTF16_TO_UTF8_H_
 
@@ -24,25 +26,60 @@ constexpr std::size_t kEncodeReach = 28;
 // bytes written (at most 24, stores reaching kEncodeReach bytes), or 0.
 // Each unit's one to three bytes are built in a 32-bit lane, and each half
 // of four lanes is packed by the shuffle its four lengths choose.
-template <class Ops>
-std::size_t EncodeBlock(const Unit* src, char* dst) {
+//
+// With kPairs, surrogate pairs too (the emoji between words): the four
+// bytes of a pair split two and two between its halves' lanes. It then
+// answers 0 for an unpaired half, and leaves a high half in the last lane,
+// whose low half lies beyond, to the next block: *taken says 7 or 8.
+template <class Ops, bool kPairs = false>
+std::size_t EncodeBlock(const Unit* src, char* dst, std::size_t* taken = nullptr) {
   using Words = typename Ops::Words;
   const Words u = Ops::LoadWords(src);
-  if (Ops::Any(Ops::Eq(Ops::And(u, Ops::SplatWords(0xF800)), Ops::SplatWords(0xD800)))) return 0;
+  if constexpr (!kPairs) {
+    if (Ops::Any(Ops::Eq(Ops::And(u, Ops::SplatWords(0xF800)), Ops::SplatWords(0xD800)))) return 0;
+  }
   const Words atLeast80 = Ops::Greater(u, Ops::SplatWords(0x7F));
   const Words atLeast800 = Ops::Greater(u, Ops::SplatWords(0x7FF));
   const Words low6 = Ops::SplatWords(0x3F);
-  const Words first = Ops::Select(
+  Words first = Ops::Select(
       atLeast800, Ops::Or(Ops::template ShiftRight<12>(u), Ops::SplatWords(0xE0)),
       Ops::Select(atLeast80, Ops::Or(Ops::template ShiftRight<6>(u), Ops::SplatWords(0xC0)), u));
-  const Words second = Ops::Or(
+  Words second = Ops::Or(
       Ops::And(Ops::Select(atLeast800, Ops::template ShiftRight<6>(u), u), low6),
       Ops::SplatWords(0x80));
+  uint32_t surrogates = 0;
+  std::size_t units = kEncodeBlock;
+  if constexpr (kPairs) {
+    const Words halfBits = Ops::And(u, Ops::SplatWords(0xFC00));
+    const Words high = Ops::Eq(halfBits, Ops::SplatWords(0xD800));
+    const Words low = Ops::Eq(halfBits, Ops::SplatWords(0xDC00));
+    const uint32_t halves = Ops::Bits(high, low);
+    const uint32_t highs = halves & 0xFF;
+    const uint32_t lows = halves >> 8;
+    if (((highs << 1) & 0xFF) != lows) return 0;
+    if ((highs & 0x80) != 0) units = kEncodeBlock - 1;
+    surrogates = highs | lows;
+    // A high half's lane: F0 | v >> 18 and 80 | (v >> 12) & 3F, for
+    // v - 0x10000 = (h - D800) << 10 | ...: both from h + 0x2840 (mod 2^16).
+    const Words t = Ops::Add(u, Ops::SplatWords(0x2840));
+    // A low half's lane: 80 | (v >> 6) & 3F, two bits of which come from the
+    // high half before it, and 80 | v & 3F.
+    const Words fromHigh =
+        Ops::template ShiftLeft<4>(Ops::And(Ops::LanesUpOne(u), Ops::SplatWords(0x3)));
+    const Words lowFirst =
+        Ops::Or(Ops::Or(fromHigh, Ops::And(Ops::template ShiftRight<6>(u), Ops::SplatWords(0xF))),
+                Ops::SplatWords(0x80));
+    first = Ops::Select(high, Ops::Or(Ops::template ShiftRight<8>(t), Ops::SplatWords(0xF0)),
+                        Ops::Select(low, lowFirst, first));
+    second = Ops::Select(
+        high, Ops::Or(Ops::And(Ops::template ShiftRight<2>(t), low6), Ops::SplatWords(0x80)),
+        Ops::Select(low, Ops::Or(Ops::And(u, low6), Ops::SplatWords(0x80)), second));
+  }
   const Words third = Ops::Or(Ops::And(u, low6), Ops::SplatWords(0x80));
   const Words firstTwo = Ops::Or(first, Ops::template ShiftLeft<8>(second));
   const uint32_t both = Ops::Bits(atLeast80, atLeast800);
   const uint32_t m80 = both & 0xFF;
-  const uint32_t m800 = both >> 8;
+  const uint32_t m800 = (both >> 8) & ~surrogates;  // a half's lane holds two bytes
   // Length codes 0, 1, 2 of four lanes, two bits each.
   const uint32_t codesLow = kSpread[m80 & 0xF] + kSpread[m800 & 0xF];
   const uint32_t codesHigh = kSpread[m80 >> 4] + kSpread[m800 >> 4];
@@ -51,6 +88,11 @@ std::size_t EncodeBlock(const Unit* src, char* dst) {
   const std::size_t lowBytes = kByteCompaction.size[codesLow];
   Ops::StoreBytes(dst + lowBytes, Ops::Shuffle(Ops::ZipHigh(firstTwo, third),
                                                kByteCompaction.shuffle[codesHigh]));
+  if constexpr (kPairs) {
+    *taken = units;
+    // The high half left to the next block wrote its two bytes last.
+    if (units != kEncodeBlock) return lowBytes + kByteCompaction.size[codesHigh] - 2;
+  }
   return lowBytes + kByteCompaction.size[codesHigh];
 }
 
@@ -78,20 +120,17 @@ void Store64(char* at, uint64_t value) {
   std::memcpy(at, &value, sizeof(value));
 }
 
-// The loop of every step, from `in` and `out` on; out of line, as the
-// decoder's. Every unit takes at most 3 bytes, so with k units left at
-// least 3k bytes of room remain: the steps check k against their reach.
+// The loop of the levels without a byte shuffle, from `in` and `out` on; out
+// of line, as the decoder's. Every unit takes at most 3 bytes, so with k
+// units left at least 3k bytes of room remain: the steps check k against
+// their reach.
 template <class Ops>
 __attribute__((noinline)) std::size_t EncodeFrom(const Unit* src, std::size_t count, char* dst,
                                                  std::size_t in, std::size_t out) {
   constexpr std::size_t kAsciiReach = Ops::kAsciiUnits;
-  constexpr std::size_t kBlockUnits = (kEncodeReach + 2) / 3;  // 3 * 10 >= 28
   while (in < count) {
     unsigned unit = src[in];
-    // A lone ASCII unit before other ones (a blank between words) goes to
-    // the block step with them.
-    const bool loneAscii = Ops::kHasShuffle && count - in >= kAsciiReach && src[in + 1] >= 0x80;
-    if (unit < 0x80 && !loneAscii) {
+    if (unit < 0x80) {
       if (count - in >= kAsciiReach) {
         for (;;) {
           const uint64_t nonAscii = Ops::NarrowAscii(src + in, dst + out);
@@ -109,25 +148,6 @@ __attribute__((noinline)) std::size_t EncodeFrom(const Unit* src, std::size_t co
         dst[out++] = static_cast<char>(unit);
         ++in;
       }
-      continue;
-    }
-    if constexpr (Ops::kHasShuffle) {
-      // A lone accented letter in Latin text, where the level says so, is
-      // cheaper alone than in a block.
-      const bool lone = Ops::kLoneLettersAlone && unit < 0x800 && count - in >= 2 &&
-                        src[in + 1] < 0x80;
-      if (count - in >= kBlockUnits && !unicode::IsSurrogate(unit) && !lone) {
-        const std::size_t bytes = EncodeBlock<Ops>(src + in, dst + out);
-        if (bytes != 0) {
-          in += kEncodeBlock;
-          out += bytes;
-          continue;
-        }
-      }
-    }
-    if (unit < 0x80) {  // a lone ASCII unit the block step left
-      dst[out++] = static_cast<char>(unit);
-      ++in;
       continue;
     }
     if (unit < 0x800) {
@@ -183,19 +203,175 @@ __attribute__((noinline)) std::size_t EncodeFrom(const Unit* src, std::size_t co
   return out;
 }
 
+// A vector of ASCII and two-byte units (none from U+0800 up): each lane's
+// two bytes built in place, first byte low, and packed by the shuffle its
+// lengths choose, without a branch per letter. Answers the bytes written.
+template <class Ops>
+std::size_t EncodeLatin(typename Ops::Wide u, char* dst) {
+  using Wide = typename Ops::Wide;
+  constexpr uint32_t kLanes = (1u << Ops::kWideUnits) - 1;
+  const Wide ascii = Ops::WideAscii(u);
+  const Wide pair = Ops::Or(
+      Ops::Or(Ops::template ShiftRight<6>(u),
+              Ops::template ShiftLeft<8>(Ops::And(u, Ops::WideSplat(0x3F)))),
+      Ops::WideSplat(0x80C0));
+  return Ops::WideStorePairs(dst, Ops::Select(ascii, u, pair), ~Ops::WideBits(ascii) & kLanes);
+}
+
+// One character from src[in] on (a pair when a low half follows within
+// `count`), advancing *in and *out.
+template <class Ops>
+void EncodeOne(const Unit* src, std::size_t count, char* dst, std::size_t* in,
+               std::size_t* out) {
+  const unsigned unit = src[*in];
+  char* at = dst + *out;
+  if (unit < 0x80) {
+    at[0] = static_cast<char>(unit);
+    *out += 1;
+  } else if (unit < 0x800) {
+    at[0] = static_cast<char>(0xC0u | (unit >> 6));
+    at[1] = static_cast<char>(0x80u | (unit & 0x3Fu));
+    *out += 2;
+  } else if (!unicode::IsSurrogate(unit)) {
+    at[0] = static_cast<char>(0xE0u | (unit >> 12));
+    at[1] = static_cast<char>(0x80u | ((unit >> 6) & 0x3Fu));
+    at[2] = static_cast<char>(0x80u | (unit & 0x3Fu));
+    *out += 3;
+  } else if (count - *in >= 2 && unicode::IsHighSurrogate(unit) &&
+             unicode::IsLowSurrogate(src[*in + 1])) {
+    const uint32_t value = unicode::CombineSurrogates(unit, src[*in + 1]);
+    at[0] = static_cast<char>(0xF0u | (value >> 18));
+    at[1] = static_cast<char>(0x80u | ((value >> 12) & 0x3Fu));
+    at[2] = static_cast<char>(0x80u | ((value >> 6) & 0x3Fu));
+    at[3] = static_cast<char>(0x80u | (value & 0x3Fu));
+    *out += 4;
+    *in += 1;
+  } else {
+    at[0] = '\xEF';
+    at[1] = '\xBF';
+    at[2] = '\xBD';
+    *out += 3;
+  }
+  *in += 1;
+}
+
+// The units every block step may read, and 3 bytes of room for each covers
+// every block's stores (the 8-unit block's reach of kEncodeReach included);
+// the ASCII step runs where its own units remain.
+template <class Ops>
+constexpr std::size_t kEncodeStepUnits = Ops::kWideUnits > 10 ? Ops::kWideUnits : 10;
+
+// The vector steps, while kEncodeStepUnits units remain from `in`.
+template <class Ops>
+void EncodeSteps(const Unit* src, std::size_t count, char* dst, std::size_t* inAt,
+                 std::size_t* outAt) {
+  constexpr std::size_t kReach = kEncodeStepUnits<Ops>;
+  std::size_t in = *inAt;
+  std::size_t out = *outAt;
+  while (count - in >= kReach) {
+    if (count - in >= Ops::kAsciiUnits) {
+      const uint64_t nonAscii = Ops::NarrowAscii(src + in, dst + out);
+      if (nonAscii == 0) {
+        in += Ops::kAsciiUnits;
+        out += Ops::kAsciiUnits;
+        continue;
+      }
+      const std::size_t ascii = Ops::AsciiPrefix(nonAscii);
+      in += ascii;
+      out += ascii;
+    }
+    // Mixed text: the blocks, until one is ASCII only (the ASCII step
+    // then takes twice the units).
+    while (count - in >= kReach) {
+      const typename Ops::Wide u = Ops::WideLoad(src + in);
+      if (Ops::WideNoneOf(u, 0xF800)) {
+        const std::size_t bytes = EncodeLatin<Ops>(u, dst + out);
+        in += Ops::kWideUnits;
+        out += bytes;
+        if (bytes == Ops::kWideUnits) break;
+        continue;
+      }
+      if (unicode::IsSurrogate(src[in])) {
+        // An emoji after a word: its pair alone is cheaper than a block.
+        EncodeOne<Ops>(src, count, dst, &in, &out);
+        continue;
+      }
+      const std::size_t bytes = EncodeBlock<Ops>(src + in, dst + out);
+      if (bytes != 0) {
+        in += kEncodeBlock;
+        out += bytes;
+        continue;
+      }
+      std::size_t taken = 0;
+      const std::size_t pairBytes = EncodeBlock<Ops, true>(src + in, dst + out, &taken);
+      if (pairBytes != 0) {
+        in += taken;
+        out += pairBytes;
+        continue;
+      }
+      // An unpaired surrogate among the next 8 units: they go one by one
+      // (a pair that straddles their end with them).
+      const std::size_t end = in + kEncodeBlock;
+      while (in < end) EncodeOne<Ops>(src, count, dst, &in, &out);
+    }
+  }
+  *inAt = in;
+  *outAt = out;
+}
+
+// The fewer than kEncodeStepUnits units from `in` on: when the text's last
+// vector is ASCII, that vector again, else one by one.
+template <class Ops>
+__attribute__((noinline)) std::size_t EncodeTail(const Unit* src, std::size_t count, char* dst,
+                                                 std::size_t in, std::size_t out) {
+  constexpr std::size_t kAscii = Ops::kAsciiUnits;
+  static_assert(kEncodeStepUnits<Ops> <= kAscii, "the last vector covers the rest");
+  const std::size_t rest = count - in;
+  if (count >= kAscii) {
+    // Each of the vector's units is a byte, those before `in` already in
+    // place: the vector again, a whole one.
+    char last[kAscii];
+    if (Ops::NarrowAscii(src + count - kAscii, last) == 0) {
+      std::memcpy(dst + out + rest - kAscii, last, kAscii);
+      return out + rest;
+    }
+  }
+  while (in < count) EncodeOne<Ops>(src, count, dst, &in, &out);
+  return out;
+}
+
 template <class Ops>
 std::size_t Utf16ToUtf8(const Unit* src, std::size_t count, char* dst) {
-  // ASCII first, here: most short texts are ASCII only.
-  std::size_t in = 0;
-  while (count - in >= Ops::kAsciiUnits) {
-    if (Ops::NarrowAscii(src + in, dst + in) != 0) break;
-    in += Ops::kAsciiUnits;
+  if constexpr (Ops::kHasShuffle) {
+    // ASCII first, here: most short texts are ASCII only, and their last
+    // units are the last vector's, again.
+    std::size_t in = 0;
+    while (count - in >= Ops::kAsciiUnits) {
+      if (Ops::NarrowAscii(src + in, dst + in) != 0) break;
+      in += Ops::kAsciiUnits;
+    }
+    if (in == count) return count;
+    const std::size_t last = count - Ops::kAsciiUnits;
+    if (count - in < Ops::kAsciiUnits && count >= Ops::kAsciiUnits &&
+        Ops::NarrowAscii(src + last, dst + last) == 0) {
+      return count;
+    }
+    std::size_t out = in;
+    EncodeSteps<Ops>(src, count, dst, &in, &out);
+    return in == count ? out : EncodeTail<Ops>(src, count, dst, in, out);
+  } else {
+    // ASCII first, here: most short texts are ASCII only.
+    std::size_t in = 0;
+    while (count - in >= Ops::kAsciiUnits) {
+      if (Ops::NarrowAscii(src + in, dst + in) != 0) break;
+      in += Ops::kAsciiUnits;
+    }
+    while (in < count && src[in] < 0x80 && count - in < Ops::kAsciiUnits) {
+      dst[in] = static_cast<char>(src[in]);
+      ++in;
+    }
+    return in == count ? in : EncodeFrom<Ops>(src, count, dst, in, in);
   }
-  while (in < count && src[in] < 0x80 && count - in < Ops::kAsciiUnits) {
-    dst[in] = static_cast<char>(src[in]);
-    ++in;
-  }
-  return in == count ? in : EncodeFrom<Ops>(src, count, dst, in, in);
 }
 
 }  // namespace generic

@@ -5,8 +5,9 @@
 //
 // One loop: ASCII a vector at a time, on levels with a byte shuffle blocks
 // of 16 bytes of one-, two- and three-byte characters, and otherwise runs of
-// characters of one length; each maximal ill-formed subsequence becomes one
-// U+FFFD (Unicode's recommended practice, as ICU substitutes).
+// characters of one length; the last bytes as the last vector again where
+// that is ASCII. Each maximal ill-formed subsequence becomes one U+FFFD
+// (Unicode's recommended practice, as ICU substitutes).
 #ifndef VELTO_COMMON_KERNELS_GENERIC_UTF8_TO_UTF16_H_
 #define VELTO_COMMON_KERNELS_GENERIC_UTF8_TO_UTF16_H_
 
@@ -176,55 +177,95 @@ void FourByteRun(const uint8_t* src, std::size_t length, Unit* dst, std::size_t*
 }
 
 // Every step writes below dst + in + its reach (no sequence gives more
-// units than bytes), and the loops keep in + reach within `length`.
+// units than bytes), and the loops keep in + reach within `length`: the
+// block step's reach here, the ASCII step's own where it runs.
 template <class Ops>
-constexpr std::size_t kDecodeStepReach =
-    Ops::kAsciiBytes > kDecodeReach ? Ops::kAsciiBytes : kDecodeReach;
+constexpr std::size_t kDecodeStepReach = kDecodeReach;
 
-// The loop of every step, from `in` and `out` on. Out of line: the block
-// step's constants are set up once per call, which a short ASCII text,
-// done by the caller's own ASCII loop, need not pay.
+// The steps, while kDecodeStepReach bytes remain from `in` (the runs of one
+// length may go on to `length`).
 template <class Ops>
-__attribute__((noinline)) std::size_t DecodeFrom(const uint8_t* src, std::size_t length,
-                                                 Unit* dst, bool* wellFormed, std::size_t in,
-                                                 std::size_t out) {
+void DecodeSteps(const uint8_t* src, std::size_t length, Unit* dst, bool* wellFormed,
+                 std::size_t* inAt, std::size_t* outAt) {
   constexpr std::size_t kReach = kDecodeStepReach<Ops>;
-  while (in < length) {
+  std::size_t in = *inAt;
+  std::size_t out = *outAt;
+  while (length - in >= kReach) {
     const unsigned lead = src[in];
-    if (length - in >= kReach) {
-      // A lone ASCII byte before other ones (a blank between words) goes to
-      // the block step with them.
-      const bool loneAscii = Ops::kHasShuffle && !unicode::IsAsciiByte(src[in + 1]);
-      if (unicode::IsAsciiByte(lead) && !loneAscii) {
-        for (;;) {
-          const uint64_t nonAscii = Ops::WidenAscii(src + in, dst + out);
-          if (nonAscii != 0) {
-            const std::size_t ascii = Ops::AsciiPrefix(nonAscii);
-            in += ascii;
-            out += ascii;
-            break;
-          }
-          in += Ops::kAsciiBytes;
-          out += Ops::kAsciiBytes;
-          if (length - in < kReach) break;
+    // A lone ASCII byte before other ones (a blank between words) goes to
+    // the block step with them.
+    const bool loneAscii = Ops::kHasShuffle && !unicode::IsAsciiByte(src[in + 1]);
+    if (unicode::IsAsciiByte(lead) && !loneAscii && length - in >= Ops::kAsciiBytes) {
+      for (;;) {
+        const uint64_t nonAscii = Ops::WidenAscii(src + in, dst + out);
+        if (nonAscii != 0) {
+          const std::size_t ascii = Ops::AsciiPrefix(nonAscii);
+          in += ascii;
+          out += ascii;
+          break;
         }
-        continue;
+        in += Ops::kAsciiBytes;
+        out += Ops::kAsciiBytes;
+        if (length - in < Ops::kAsciiBytes) break;
       }
-      // A lone accented letter in Latin text, where the level says so, is
-      // cheaper alone than in a block.
-      const bool lone = Ops::kLoneLettersAlone && unicode::IsTwoByteLead(lead) &&
-                        (src[in + 2] | src[in + 3]) < 0x80;
-      if constexpr (Ops::kHasShuffle) {
-        if (!lone) {
-          std::size_t units = 0;
-          const std::size_t taken = DecodeBlock<Ops>(src + in, dst + out, &units);
-          in += taken;
-          out += units;
-          if (taken != 0) continue;
-        }
+      continue;
+    }
+    // A lone accented letter in Latin text, where the level says so, is
+    // cheaper alone than in a block.
+    const bool lone = Ops::kLoneLettersAlone && unicode::IsTwoByteLead(lead) &&
+                      (src[in + 2] | src[in + 3]) < 0x80;
+    if constexpr (Ops::kHasShuffle) {
+      if (!lone) {
+        std::size_t units = 0;
+        const std::size_t taken = DecodeBlock<Ops>(src + in, dst + out, &units);
+        in += taken;
+        out += units;
+        if (taken != 0) continue;
       }
     }
-    if (unicode::IsAsciiByte(lead)) {  // the tail, or one the block step left
+    if (unicode::IsAsciiByte(lead)) {  // one the block step left
+      dst[out++] = static_cast<Unit>(lead);
+      ++in;
+      continue;
+    }
+    const std::size_t before = in;
+    if (lead < 0xE0) {
+      TwoByteRun<Ops>(src, length, dst, &in, &out);
+    } else if (lead < 0xF0) {
+      ThreeByteRun<Ops>(src, length, dst, &in, &out);
+    } else {
+      FourByteRun<Ops>(src, length, dst, &in, &out);
+    }
+    if (in != before) continue;
+    *wellFormed = false;
+    in += unicode::Utf8SequenceLength(src + in, length - in);
+    dst[out++] = static_cast<Unit>(unicode::kReplacementCharacter);
+  }
+  *inAt = in;
+  *outAt = out;
+}
+
+// The fewer than kDecodeStepReach bytes from `in` on: when the text's last
+// vector is ASCII, that vector again, else one character at a time (runs of
+// one length for the letters).
+template <class Ops>
+__attribute__((noinline)) std::size_t DecodeTail(const uint8_t* src, std::size_t length,
+                                                 Unit* dst, bool* wellFormed, std::size_t in,
+                                                 std::size_t out) {
+  constexpr std::size_t kAscii = Ops::kAsciiBytes;
+  const std::size_t rest = length - in;
+  if (length >= kAscii && rest <= kAscii) {
+    // Each of the vector's bytes is a unit, those before `in` already in
+    // place: the vector again, a whole one.
+    Unit last[kAscii];
+    if (Ops::WidenAscii(src + length - kAscii, last) == 0) {
+      std::memcpy(dst + out + rest - kAscii, last, kAscii * sizeof(Unit));
+      return out + rest;
+    }
+  }
+  while (in < length) {
+    const unsigned lead = src[in];
+    if (unicode::IsAsciiByte(lead)) {
       dst[out++] = static_cast<Unit>(lead);
       ++in;
       continue;
@@ -245,19 +286,34 @@ __attribute__((noinline)) std::size_t DecodeFrom(const uint8_t* src, std::size_t
   return out;
 }
 
+// Out of line: the block step's constants are set up once per call, which a
+// short ASCII text, done by the caller's own ASCII loop, need not pay.
+template <class Ops>
+__attribute__((noinline)) std::size_t DecodeFrom(const uint8_t* src, std::size_t length,
+                                                 Unit* dst, bool* wellFormed, std::size_t in,
+                                                 std::size_t out) {
+  DecodeSteps<Ops>(src, length, dst, wellFormed, &in, &out);
+  return in == length ? out : DecodeTail<Ops>(src, length, dst, wellFormed, in, out);
+}
+
 template <class Ops>
 std::size_t Utf8ToUtf16(const uint8_t* src, std::size_t length, Unit* dst, bool* wellFormed) {
-  // ASCII first, here: most short texts are ASCII only.
+  // ASCII first, here: most short texts are ASCII only, and their last
+  // bytes are the last vector's, again.
+  constexpr std::size_t kReach = kDecodeStepReach<Ops>;
   std::size_t in = 0;
-  while (length - in >= kDecodeStepReach<Ops>) {
+  while (length - in >= Ops::kAsciiBytes) {
     if (Ops::WidenAscii(src + in, dst + in) != 0) break;
     in += Ops::kAsciiBytes;
   }
-  while (in < length && unicode::IsAsciiByte(src[in]) && length - in < kDecodeStepReach<Ops>) {
-    dst[in] = src[in];
-    ++in;
+  if (in == length) return in;
+  const std::size_t last = length - Ops::kAsciiBytes;
+  if (length - in < Ops::kAsciiBytes && length >= Ops::kAsciiBytes &&
+      Ops::WidenAscii(src + last, dst + last) == 0) {
+    return length;
   }
-  return in == length ? in : DecodeFrom<Ops>(src, length, dst, wellFormed, in, in);
+  return length - in >= kReach ? DecodeFrom<Ops>(src, length, dst, wellFormed, in, in)
+                               : DecodeTail<Ops>(src, length, dst, wellFormed, in, in);
 }
 
 }  // namespace generic

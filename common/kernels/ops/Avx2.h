@@ -47,6 +47,82 @@ struct Avx2 : Ssse3 {
     return ~ascii;
   }
 
+  // ---- The measure of UTF-8, 32 bytes a vector (generic/Measure.h) ----
+  struct Measuring {
+    struct Bytes {
+      __m256i v;
+    };
+    static constexpr std::size_t kBytes = 32;
+    static Bytes LoadBytes(const uint8_t* at) { return {Load256(at)}; }
+    static Bytes ZeroBytes() { return {_mm256_setzero_si256()}; }
+    static Bytes Or(Bytes a, Bytes b) { return {_mm256_or_si256(a.v, b.v)}; }
+    static bool AllAscii(Bytes b) { return _mm256_movemask_epi8(b.v) == 0; }
+    // As SSE2's, signed: continuation bytes below -64, four-byte leads -16..-1.
+    static Bytes NotContinuation(Bytes b) {
+      return {_mm256_cmpgt_epi8(b.v, _mm256_set1_epi8(-65))};
+    }
+    static Bytes FourByteLead(Bytes b) {
+      return {_mm256_and_si256(_mm256_cmpgt_epi8(b.v, _mm256_set1_epi8(-17)),
+                               _mm256_cmpgt_epi8(_mm256_setzero_si256(), b.v))};
+    }
+    static Bytes AddOnes(Bytes count, Bytes mask) { return {_mm256_sub_epi8(count.v, mask.v)}; }
+    static std::size_t SumLanes(Bytes count) {
+      const __m256i sums = _mm256_sad_epu8(count.v, _mm256_setzero_si256());
+      const __m128i half =
+          _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+      return static_cast<std::size_t>(_mm_cvtsi128_si64(half)) +
+             static_cast<std::size_t>(_mm_extract_epi64(half, 1));
+    }
+  };
+
+  // ---- The encoder's blocks of ASCII and two-byte units: 16 at a time ----
+  struct Wide {
+    __m256i v;
+  };
+  static constexpr std::size_t kWideUnits = 16;
+  static Wide WideLoad(const Unit* at) { return {Load256(at)}; }
+  static Wide WideSplat(uint16_t value) { return {_mm256_set1_epi16(static_cast<short>(value))}; }
+  static bool WideNoneOf(Wide u, uint16_t bits) {
+    return _mm256_testz_si256(u.v, _mm256_set1_epi16(static_cast<short>(bits))) != 0;
+  }
+  static Wide WideAscii(Wide u) {
+    return {_mm256_cmpeq_epi16(
+        _mm256_and_si256(u.v, _mm256_set1_epi16(static_cast<short>(0xFF80))),
+        _mm256_setzero_si256())};
+  }
+  using Ssse3::And;
+  using Ssse3::Or;
+  using Ssse3::Select;
+  using Ssse3::ShiftLeft;
+  using Ssse3::ShiftRight;
+  static Wide And(Wide a, Wide b) { return {_mm256_and_si256(a.v, b.v)}; }
+  static Wide Or(Wide a, Wide b) { return {_mm256_or_si256(a.v, b.v)}; }
+  static Wide Select(Wide mask, Wide a, Wide b) { return {_mm256_blendv_epi8(b.v, a.v, mask.v)}; }
+  template <int n>
+  static Wide ShiftLeft(Wide w) { return {_mm256_slli_epi16(w.v, n)}; }
+  template <int n>
+  static Wide ShiftRight(Wide w) { return {_mm256_srli_epi16(w.v, n)}; }
+  // The pack works within 128-bit halves: lanes 8-15 land at bits 16-23.
+  static uint32_t WideBits(Wide mask) {
+    const auto bits = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_packs_epi16(mask.v, _mm256_setzero_si256())));
+    return (bits & 0xFFu) | ((bits >> 8) & 0xFF00u);
+  }
+  // Each half as Ssse3's, the second stored after the first's bytes:
+  // reaching 32 bytes.
+  static std::size_t WideStorePairs(char* dst, Wide lanes, uint32_t twoByte) {
+    const uint32_t low = twoByte & 0xFFu;
+    const uint32_t high = twoByte >> 8;
+    const __m256i rows = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(Load(kPairCompaction.shuffle[low])),
+        Load(kPairCompaction.shuffle[high]), 1);
+    const __m256i packed = _mm256_shuffle_epi8(lanes.v, rows);
+    const std::size_t lowBytes = kPairCompaction.size[low];
+    Store(dst, _mm256_castsi256_si128(packed));
+    Store(dst + lowBytes, _mm256_extracti128_si256(packed, 1));
+    return lowBytes + kPairCompaction.size[high];
+  }
+
   // ---- 16-bit lane operations for search, comparison and hash ----
   using Lanes16 = __m256i;
   static constexpr uint32_t kLanes16 = 16;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/kernels/Compaction.h"
 #include "common/kernels/Kernels.h"
 #include "common/kernels/Loads.h"
 
@@ -108,6 +109,8 @@ struct Neon {
   static Words And(Words a, Words b) { return vandq_u16(a, b); }
   static Words Or(Words a, Words b) { return vorrq_u16(a, b); }
   static Words Eq(Words a, Words b) { return vceqq_u16(a, b); }
+  static Words Add(Words a, Words b) { return vaddq_u16(a, b); }
+  static Words LanesUpOne(Words w) { return vextq_u16(vdupq_n_u16(0), w, 7); }
   static Words Greater(Words a, Words b) { return vcgtq_u16(a, b); }
   static Words Select(Words mask, Words a, Words b) { return vbslq_u16(mask, a, b); }
   template <int n>
@@ -139,6 +142,22 @@ struct Neon {
     // Bytes only (masks of 8 lanes): a table, as ARMv7 has no scalar count.
     static constexpr uint8_t kNibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
     return kNibbleBits[value & 0xF] + kNibbleBits[(value >> 4) & 0xF];
+  }
+
+  // ---- The encoder's blocks of ASCII and two-byte units ----
+  // A vector of units at a time (16-bit lanes, so Words' operations apply).
+  using Wide = Words;
+  static constexpr std::size_t kWideUnits = 8;
+  static Wide WideLoad(const Unit* at) { return vld1q_u16(at); }
+  static Wide WideSplat(uint16_t value) { return vdupq_n_u16(value); }
+  static bool WideNoneOf(Wide u, uint16_t bits) {
+    return Nibbles(vreinterpretq_u8_u16(vtstq_u16(u, vdupq_n_u16(bits)))) == 0;
+  }
+  static Wide WideAscii(Wide u) { return vcltq_u16(u, vdupq_n_u16(0x80)); }
+  static uint32_t WideBits(Wide mask) { return Bits(mask); }
+  static std::size_t WideStorePairs(char* dst, Wide lanes, uint32_t twoByte) {
+    StoreBytes(dst, Shuffle(vreinterpretq_u8_u16(lanes), kPairCompaction.shuffle[twoByte]));
+    return kPairCompaction.size[twoByte];
   }
 
   // ---- UTF-8 and UTF-16 ----

@@ -74,9 +74,14 @@ struct Scalar {
   // that the next step's address does not wait for this step's answer.)
   static uint64_t WidenAscii(const uint8_t* src, Unit* dst) {
     const uint64_t nonAscii = Load64(src) & kByteTops;
+    if (nonAscii == 0) {
+      // A fixed count, so that the compiler unrolls it.
+      for (std::size_t j = 0; j < kAsciiBytes; ++j) dst[j] = src[j];
+      return 0;
+    }
     // Scalar stores are not free: only the ASCII ones (a short run between
     // letters of another script is mostly a blank).
-    const std::size_t ascii = nonAscii == 0 ? kAsciiBytes : AsciiPrefix(nonAscii);
+    const std::size_t ascii = AsciiPrefix(nonAscii);
     for (std::size_t j = 0; j < ascii; ++j) dst[j] = src[j];
     return nonAscii;
   }

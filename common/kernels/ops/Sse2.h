@@ -31,9 +31,10 @@ struct Sse2 {
   static constexpr std::size_t kWords = 8;
   static constexpr std::size_t kAsciiBytes = 16;
   static constexpr std::size_t kAsciiUnits = 16;
-  // Whether the block transcoders leave a two-byte letter between ASCII
-  // bytes to the plain loop: on x86 that takes a third fewer instructions
-  // on French and German text and 2-6 % more on Cyrillic.
+  // Whether the block decoder leaves a two-byte letter between ASCII bytes
+  // to the plain loop: on x86 that takes a third fewer instructions on
+  // French and German text and 2-6 % more on Cyrillic. (The encoder's
+  // blocks of ASCII and two-byte units take such letters without a branch.)
   static constexpr bool kLoneLettersAlone = true;
 
   static __m128i Load(const void* at) { return _mm_loadu_si128(static_cast<const __m128i*>(at)); }
@@ -95,6 +96,9 @@ struct Sse2 {
   static Words And(Words a, Words b) { return {_mm_and_si128(a.v, b.v)}; }
   static Words Or(Words a, Words b) { return {_mm_or_si128(a.v, b.v)}; }
   static Words Eq(Words a, Words b) { return {_mm_cmpeq_epi16(a.v, b.v)}; }
+  static Words Add(Words a, Words b) { return {_mm_add_epi16(a.v, b.v)}; }
+  // Lane i + 1 takes lane i; the first becomes zero.
+  static Words LanesUpOne(Words w) { return {_mm_slli_si128(w.v, 2)}; }
   // Unsigned a > b.
   static Words Greater(Words a, Words b) {
     const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));

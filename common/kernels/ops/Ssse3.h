@@ -9,6 +9,7 @@
 #include <smmintrin.h>
 #include <tmmintrin.h>
 
+#include "common/kernels/Compaction.h"
 #include "common/kernels/ops/Sse2.h"
 
 namespace velto {
@@ -28,6 +29,31 @@ struct Ssse3 : Sse2 {
   static Words Select(Words mask, Words a, Words b) { return {_mm_blendv_epi8(b.v, a.v, mask.v)}; }
   static uint32_t CountBits(uint32_t value) {
     return static_cast<uint32_t>(__builtin_popcount(value));
+  }
+
+  // ---- The encoder's blocks of ASCII and two-byte units ----
+  // A vector of units at a time (16-bit lanes, so Words' operations apply).
+  using Wide = Words;
+  static constexpr std::size_t kWideUnits = 8;
+  static Wide WideLoad(const Unit* at) { return LoadWords(at); }
+  static Wide WideSplat(uint16_t value) { return SplatWords(value); }
+  // Whether no unit has any of `bits`.
+  static bool WideNoneOf(Wide u, uint16_t bits) {
+    return _mm_testz_si128(u.v, _mm_set1_epi16(static_cast<short>(bits))) != 0;
+  }
+  // The lanes below 0x80.
+  static Wide WideAscii(Wide u) {
+    return {_mm_cmpeq_epi16(_mm_and_si128(u.v, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                            _mm_setzero_si128())};
+  }
+  // One bit per lane of a mask, lane i at bit i.
+  static uint32_t WideBits(Wide mask) { return Bits(mask); }
+  // Stores the bytes of each lane (first byte low) that kPairCompaction
+  // keeps for the lanes `twoByte` names, reaching 16 bytes; answers how
+  // many there are.
+  static std::size_t WideStorePairs(char* dst, Wide lanes, uint32_t twoByte) {
+    Store(dst, _mm_shuffle_epi8(lanes.v, Load(kPairCompaction.shuffle[twoByte])));
+    return kPairCompaction.size[twoByte];
   }
 
   // ---- 16-bit lane operations for search, comparison and hash ----
