@@ -134,17 +134,6 @@ thread_local vRegex::Status t_lastStatus = vRegex::Status::kNoMatch;
 std::atomic<uint32_t> g_defaultMatchSteps{0};
 std::atomic<uint32_t> g_defaultStackBytes{0};
 
-// A search of `text` from the caller's `startIndex` (below the caller's
-// size), with the match converted back to the caller's units.
-Outcome SearchMapped(const Engine& engine, const SearchedText& text, uint64_t startIndex,
-                     bool whole) {
-  const Outcome found = internal::SearchUnits(engine, text.units(), text.length(),
-                                              text.fromCaller(startIndex), whole);
-  if (found.status != vRegex::Status::kMatched || whole) return found;
-  const uint64_t start = text.toCaller(static_cast<uint32_t>(found.start));
-  return {vRegex::Status::kMatched, start, text.toCaller(static_cast<uint32_t>(found.end))};
-}
-
 // The values of `subject` before its first zero, reading at most `length`.
 uint32_t SearchedCodePoints(const unsigned int* subject, uint32_t length) {
   uint32_t count = 0;
@@ -163,7 +152,7 @@ Outcome SearchUtf32(const Engine& engine, const unsigned int* subject, uint32_t 
   SearchedText text;
   text.SetUtf32(subject, length);
   if (text.length() == 0) return kNothingFound;  // an invalid value emptied it
-  return SearchMapped(engine, text, startIndex, whole);
+  return internal::SearchText(engine, text, startIndex, whole);
 }
 
 // A match whose start does not fit the signed start of the results, or
@@ -317,13 +306,14 @@ Outcome vRegex::searchUtf8(const char* bytes, std::size_t size, uint32_t startIn
   if (size >= vString::npos) return Ended(vRegex::Status::kSubjectTooLong);
   SearchedText local;
   const SearchedText& text = utf8Subject(bytes, size, &local);
-  return SearchMapped(Engine{regex_, limits_}, text, startIndex, whole);
+  return internal::SearchText(Engine{regex_, limits_}, text, startIndex, whole);
 }
 
 bool vRegex::find(const vString& subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
-  const Outcome outcome = internal::SearchUnits(Engine{regex_, limits_}, subject.data(),
-                                                subject.length(), startIndex, false);
+  SearchedText text;
+  text.SetUtf16(subject.data(), subject.length());
+  const Outcome outcome = internal::SearchText(Engine{regex_, limits_}, text, startIndex, false);
   finish(outcome.status);
   return Report(outcome, matchStart, matchLength);
 }
@@ -358,9 +348,9 @@ bool vRegex::find(const unsigned int* subject, uint32_t subjectLength, int32_t* 
 }
 
 bool vRegex::matches(const vString& subject, uint32_t startIndex) const {
-  return finish(internal::SearchUnits(Engine{regex_, limits_}, subject.data(), subject.length(),
-                                      startIndex, true)
-                    .status);
+  SearchedText text;
+  text.SetUtf16(subject.data(), subject.length());
+  return finish(internal::SearchText(Engine{regex_, limits_}, text, startIndex, true).status);
 }
 
 bool vRegex::matches(const unsigned short* subject, uint32_t startIndex) const {

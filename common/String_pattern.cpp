@@ -1,74 +1,22 @@
 // vString: pattern matching in one call. Each member takes its pattern's
 // expression from the calling thread's cache of compiled patterns (compiling
 // it there on first use) and searches once.
-#include <memory>
+#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "common/internal/PatternCache.h"
-#include "common/internal/RegexCheck.h"
 #include "common/RegularExpression.h"
 #include "common/String.h"
-#include "common/UTFConversionUtil.h"
-#include "common/unicode/Utf16.h"
-#include "common/unicode/Utf8Sequence.h"
+#include "common/internal/PatternCache.h"
+#include "common/internal/RegexCheck.h"
+#include "common/internal/RegexEngine.h"
+#include "common/internal/RegexInternals.h"
+#include "common/internal/SearchedText.h"
 
 namespace velto {
 
 namespace {
 
-// A start that finds nothing in any text: it reaches vRegex::find as npos.
-constexpr int32_t kStartBeyondEveryText = -1;
-
-constexpr uint32_t kReplacementCharacter = 0xFFFD;
-
-// Calls `visit` with each code point of `text` in order, reading an unpaired
-// surrogate as U+FFFD, as toUTF8() writes it. Either way the code point
-// takes as many units as it had in `text`, so unit positions carry over.
-template <typename Visit>
-void ForEachCodePoint(const vString& text, Visit visit) {
-  for (uint32_t i = 0; i < text.length(); ++i) {
-    uint32_t position = i;
-    uint32_t codePoint = kReplacementCharacter;  // kept when decoding fails
-    if (text.char32At(&position, &codePoint)) i = position;
-    visit(codePoint);
-  }
-}
-
-std::vector<unsigned int> CodePointsOf(const vString& text) {
-  std::vector<unsigned int> codePoints;
-  codePoints.reserve(text.length());
-  ForEachCodePoint(text, [&codePoints](uint32_t c) { codePoints.push_back(c); });
-  return codePoints;
-}
-
-// `text` with each unpaired surrogate replaced by U+FFFD: the text whose
-// UTF-8 and UTF-32 forms the positions are counted in, of the same length.
-vString WellFormed(const vString& text) {
-  std::u16string units;
-  units.reserve(text.length());
-  ForEachCodePoint(text, [&units](uint32_t c) {
-    if (unicode::IsSupplementary(c)) {
-      units.push_back(unicode::HighSurrogateOf(c));
-      units.push_back(unicode::LowSurrogateOf(c));
-    } else {
-      units.push_back(static_cast<char16_t>(c));
-    }
-  });
-  return vString(units);
-}
-
-// `startIndex` in code units when it lies inside a text of `length` units of
-// another form, `convert` taking it over `units`; otherwise a start that
-// finds nothing, so that nothing beyond the text is read.
-template <typename Unit, typename Converter>
-int32_t StartInCodeUnits(int32_t startIndex, const Unit* units, std::size_t length,
-                         Converter convert) {
-  if (startIndex < 0 || static_cast<std::size_t>(startIndex) >= length) {
-    return kStartBeyondEveryText;
-  }
-  return static_cast<int32_t>(convert(units, static_cast<uint32_t>(startIndex)));
-}
+using internal::SearchedText;
 
 // Stores a match already counted in the caller's units, or -1 and 0, through
 // the pointers that are not null. A match whose start or length would not
@@ -100,20 +48,43 @@ internal::RegexLease Compile(const std::string& pattern, bool caseSensitive) {
   return Compile(pattern.c_str(), caseSensitive);
 }
 
-// One search of `subject` with `regex`; the results go through the pointers
-// that are not null.
-template <typename Subject>
-bool FindOnce(const vRegex& regex, const Subject& subject, int32_t* matchStart,
-              int32_t* matchLength, int32_t startIndex) {
+// One search of `subject`'s units with `regex` from `startIndex`, positions
+// counted as `counted` says (a negative start or one beyond the text finds
+// nothing); the results go through the pointers that are not null.
+bool FindOnce(const vRegex& regex, const vString& subject, SearchedText::Counted counted,
+              int32_t* matchStart, int32_t* matchLength, int32_t startIndex) {
+  SearchedText text;
+  text.SetUtf16(subject.data(), subject.length(), counted);
+  internal::Outcome outcome = internal::kNothingFound;
+  if (startIndex >= 0 && static_cast<uint64_t>(startIndex) < text.callerSize()) {
+    outcome = internal::SearchText(internal::RegexInternals::EngineOf(regex), text,
+                                   static_cast<uint32_t>(startIndex), false);
+  }
+  const bool found = internal::RegexInternals::Finish(regex, outcome.status);
+  return ReportMatch(found, outcome.start, outcome.end - outcome.start, matchStart, matchLength);
+}
+
+// As above, for the UTF-8 `text` searched through vRegex::find.
+bool FindOnce(const vRegex& regex, const char* text, int32_t* matchStart, int32_t* matchLength,
+              int32_t startIndex) {
   int32_t start = -1;
   uint32_t length = 0;
   // A negative start becomes an index beyond every text and finds nothing.
-  const bool found = regex.find(subject, &start, &length, static_cast<uint32_t>(startIndex));
+  const bool found = regex.find(text, &start, &length, static_cast<uint32_t>(startIndex));
   // The length is signed here: one past int32_t is refused, not wrapped.
   return ReportMatch(found, found ? static_cast<uint32_t>(start) : 0, length, matchStart,
                      matchLength);
 }
 
+// The one-shot search with positions counted as `counted` says; a pattern
+// that does not compile stores -1 and 0.
+bool FindCounted(const vString& subject, const vString& pattern, SearchedText::Counted counted,
+                 int32_t* matchStart, int32_t* matchLength, bool caseSensitive,
+                 int32_t startIndex) {
+  const internal::RegexLease regex = Compile(pattern, caseSensitive);
+  if (!regex) return ReportMatch(false, 0, 0, matchStart, matchLength);
+  return FindOnce(*regex, subject, counted, matchStart, matchLength, startIndex);
+}
 
 }  // namespace
 
@@ -123,7 +94,8 @@ bool vString::matches(const vString& pattern, int32_t* matchStart, int32_t* matc
                       bool caseSensitive, int32_t startIndex) const {
   const internal::RegexLease regex = Compile(pattern, caseSensitive);
   if (!regex) return false;
-  return FindOnce(*regex, *this, matchStart, matchLength, startIndex);
+  return FindOnce(*regex, *this, SearchedText::Counted::kUnits, matchStart, matchLength,
+                  startIndex);
 }
 
 bool vString::matches(const unsigned short* pattern, int32_t* matchStart, int32_t* matchLength,
@@ -133,41 +105,14 @@ bool vString::matches(const unsigned short* pattern, int32_t* matchStart, int32_
 
 bool vString::matches(const unsigned int* pattern, int32_t* matchStart, int32_t* matchLength,
                       bool caseSensitive, int32_t startIndex) const {
-  const vString patternText(pattern, npos);
-  const vString measured = WellFormed(*this);
-  const std::vector<unsigned int> codePoints = CodePointsOf(measured);
-  const int32_t start = StartInCodeUnits(startIndex, codePoints.data(), codePoints.size(),
-                                         &UTFConversionUtil::convertOffsetFromUTF32toUTF16);
-  int32_t unitStart = -1;
-  int32_t unitLength = 0;
-  const bool found = matches(patternText, &unitStart, &unitLength, caseSensitive, start);
-  if (!found) return ReportMatch(false, 0, 0, matchStart, matchLength);
-  // The length over the match's own units, then the start over those before.
-  const uint32_t unitOffset = static_cast<uint32_t>(unitStart);
-  return ReportMatch(true,
-                     UTFConversionUtil::convertOffsetFromUTF16toUTF32(measured.data(), unitOffset),
-                     UTFConversionUtil::convertOffsetFromUTF16toUTF32(
-                         measured.data() + unitOffset, static_cast<uint32_t>(unitLength)),
-                     matchStart, matchLength);
+  return FindCounted(*this, vString(pattern, npos), SearchedText::Counted::kCodePoints,
+                     matchStart, matchLength, caseSensitive, startIndex);
 }
 
 bool vString::matches(const char* pattern, int32_t* matchStart, int32_t* matchLength,
                       bool caseSensitive, int32_t startIndex) const {
-  const vString patternText(pattern, npos);
-  const vString measured = WellFormed(*this);
-  const std::string utf8 = measured.toUTF8();
-  const int32_t start = StartInCodeUnits(startIndex, utf8.data(), utf8.size(),
-                                         &UTFConversionUtil::convertOffsetFromUTF8toUTF16);
-  int32_t unitStart = -1;
-  int32_t unitLength = 0;
-  const bool found = matches(patternText, &unitStart, &unitLength, caseSensitive, start);
-  if (!found) return ReportMatch(false, 0, 0, matchStart, matchLength);
-  // Bytes counted in full width: three per unit can pass 32 bits.
-  unicode::Utf8UnitCursor walk(utf8.data(), utf8.size());
-  walk.toUnit(static_cast<uint32_t>(unitStart));
-  const std::size_t byteStart = walk.byte();
-  walk.toUnit(static_cast<std::size_t>(unitStart) + static_cast<uint32_t>(unitLength));
-  return ReportMatch(true, byteStart, walk.byte() - byteStart, matchStart, matchLength);
+  return FindCounted(*this, vString(pattern, npos), SearchedText::Counted::kUtf8Bytes,
+                     matchStart, matchLength, caseSensitive, startIndex);
 }
 
 bool vString::matches(const std::string& pattern, int32_t* matchStart, int32_t* matchLength,

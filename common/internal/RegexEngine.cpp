@@ -84,6 +84,15 @@ Outcome SearchUnits(const Engine& engine, const unsigned short* units, uint32_t 
           static_cast<uint32_t>(matchEnd)};
 }
 
+Outcome SearchText(const Engine& engine, const SearchedText& text, uint64_t startIndex,
+                   bool whole) {
+  const Outcome found =
+      SearchUnits(engine, text.units(), text.length(), text.fromCaller(startIndex), whole);
+  if (found.status != vRegex::Status::kMatched || whole) return found;
+  const uint64_t start = text.toCaller(static_cast<uint32_t>(found.start));
+  return {vRegex::Status::kMatched, start, text.toCaller(static_cast<uint32_t>(found.end))};
+}
+
 void ApplyLimits(URegularExpression* regex, const vRegex::Limits& limits) {
   UErrorCode status = U_ZERO_ERROR;
   uregex_setTimeLimit(regex, ClampToEngine(limits.matchSteps), &status);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "common/RegularExpression.h"
+#include "common/internal/SearchedText.h"
 
 namespace velto {
 namespace internal {
@@ -59,6 +60,12 @@ inline Outcome Ended(vRegex::Status status) { return {status, 0, 0}; }
 // start and the end.
 Outcome SearchUnits(const Engine& engine, const unsigned short* units, uint32_t length,
                     uint32_t startIndex, bool whole);
+
+// One search of `text` from the caller's offset `startIndex` (below the
+// caller's size), a match found converted back to the caller's units; a
+// whole-input match answers in units.
+Outcome SearchText(const Engine& engine, const SearchedText& text, uint64_t startIndex,
+                   bool whole);
 
 // Applies `limits` to `regex` (not null); 0 restores ICU's default.
 void ApplyLimits(URegularExpression* regex, const vRegex::Limits& limits);

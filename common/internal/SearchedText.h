@@ -24,8 +24,18 @@ namespace internal {
 
 class SearchedText {
  public:
-  // Units searched in place (vString, UTF-16 arrays): positions are units.
-  void SetUtf16(const unsigned short* units, uint32_t length);
+  // How the caller counts positions in units searched in place.
+  enum class Counted : uint8_t {
+    kUnits,
+    // Bytes of the UTF-8 form that vString::toUTF8() writes, or code points:
+    // an unpaired surrogate counts as the U+FFFD it becomes there.
+    kUtf8Bytes,
+    kCodePoints,
+  };
+
+  // Units searched in place (vString, UTF-16 arrays), positions counted as
+  // `counted` says.
+  void SetUtf16(const unsigned short* units, uint32_t length, Counted counted = Counted::kUnits);
   // UTF-8 of `size` bytes (none zero, size below npos), decoded here: one
   // U+FFFD per maximal ill-formed subsequence, positions in the caller's
   // bytes. Nothing of `bytes` is read after the call.
@@ -40,6 +50,8 @@ class SearchedText {
   // The caller's offset of unit `unit` (at most length()); a unit inside a
   // pair counts as the end of the pair. Cheapest when calls move forward.
   uint64_t toCaller(uint32_t unit) const;
+  // The caller's size of the whole text.
+  uint64_t callerSize() const { return toCaller(length_); }
   // The unit at the first character boundary at or after the caller's
   // offset `offset` (below the caller's size).
   uint32_t fromCaller(uint64_t offset) const;
@@ -47,8 +59,11 @@ class SearchedText {
  private:
   enum class Map : uint8_t { kIdentity, kUtf8Formula, kUtf8Walk, kUtf32Formula };
 
-  // Caller's units of one UTF-16 unit, for the formula maps.
-  uint32_t weight(unsigned short unit) const;
+  // Caller's units, for the formula maps, of one unit that is not half of a
+  // pair, of a whole pair, and of a pair's high half alone.
+  uint32_t singleWeight(unsigned short unit) const;
+  uint32_t pairWeight() const;
+  uint32_t highHalfWeight() const;
   // The formula's caller units over units [from, to).
   uint64_t sum(uint32_t from, uint32_t to) const;
   // The caller's offset at `to`, from `caller` at `from`, noting the

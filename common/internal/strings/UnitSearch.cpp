@@ -9,8 +9,6 @@ namespace strings {
 
 namespace {
 
-constexpr uint32_t kNotFound = 0xFFFFFFFFu;
-
 // Positions a search of one unit tests here before it calls the kernels:
 // split and repeated searches mostly find the next separator a few units
 // on, where the call and the blocks' setup would cost more than the scan.

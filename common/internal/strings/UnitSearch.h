@@ -20,14 +20,17 @@ namespace strings {
 using kernels::SearchBudget;
 using kernels::kDefaultBudget;
 
+// The answer of a search that finds nothing.
+constexpr uint32_t kNotFound = 0xFFFFFFFFu;
+
 // string16::find: the smallest index at or after `from` at which the
 // `needleLength` units at `needle` lie in the `length` units at `text`, or
-// 0xFFFFFFFF; an empty needle lies at `from` when that is at most `length`.
+// kNotFound; an empty needle lies at `from` when that is at most `length`.
 uint32_t FindUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
                    uint32_t needleLength, uint32_t from, SearchBudget budget = kDefaultBudget);
 
 // string16::rfind: the largest index at or before `start` at which the needle
-// begins, or 0xFFFFFFFF; a start at or beyond the end covers the whole text.
+// begins, or kNotFound; a start at or beyond the end covers the whole text.
 uint32_t FindLastUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
                        uint32_t needleLength, uint32_t start,
                        SearchBudget budget = kDefaultBudget);
