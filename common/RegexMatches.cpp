@@ -17,18 +17,13 @@ namespace internal {
 
 namespace {
 
-constexpr uint64_t kMaxResultStart = 0x7FFFFFFF;
-
 // A clone that searches as `regex` would: with the limits its owner set,
 // through vRegex or through ICU itself.
-URegularExpression* CloneOf(URegularExpression* regex) {
+URegularExpression* WalkClone(URegularExpression* regex) {
   if (regex == nullptr) return nullptr;
+  URegularExpression* clone = CloneExpression(regex);
+  if (clone == nullptr) return nullptr;
   UErrorCode status = U_ZERO_ERROR;
-  URegularExpression* clone = uregex_clone(regex, &status);
-  if (U_FAILURE(status)) {
-    uregex_close(clone);
-    return nullptr;
-  }
   const int32_t steps = uregex_getTimeLimit(regex, &status);
   const int32_t stack = uregex_getStackLimit(regex, &status);
   uregex_setTimeLimit(clone, steps, &status);
@@ -47,7 +42,7 @@ URegularExpression* CloneOf(URegularExpression* regex) {
 }  // namespace
 
 MatchWalk::MatchWalk(const Engine& engine, uint32_t startIndex)
-    : engine_{CloneOf(engine.regex), engine.limits}, callerStart_(startIndex) {
+    : engine_{WalkClone(engine.regex), engine.limits}, callerStart_(startIndex) {
   match_.walk_ = this;
   if (engine_.regex == nullptr) {
     // No expression finds nothing; one that would not clone is a failure.
@@ -114,7 +109,7 @@ bool MatchWalk::next() {
   lastEnd_ = static_cast<uint32_t>(end);
   const uint64_t callerStart = text_.toCaller(lastStart_);
   const uint64_t callerEnd = text_.toCaller(lastEnd_);
-  if (callerStart > kMaxResultStart || callerEnd - callerStart > UINT32_MAX) {
+  if (!FitsAnswer<uint32_t>(callerStart, callerEnd)) {
     return stop(vRegex::Status::kSubjectTooLong);
   }
   match_.start_ = static_cast<int32_t>(callerStart);
@@ -169,7 +164,7 @@ bool MatchWalk::group(uint32_t group, uint64_t* start, uint64_t* end) const {
   }
   *start = text_.toCaller(static_cast<uint32_t>(groupStart));
   *end = text_.toCaller(static_cast<uint32_t>(groupEnd));
-  return true;
+  return FitsAnswer<uint32_t>(*start, *end);
 }
 
 }  // namespace internal
@@ -181,20 +176,14 @@ uint32_t vRegexMatch::groupCount() const { return walk_ == nullptr ? 0 : walk_->
 int32_t vRegexMatch::groupStart(uint32_t group) const {
   uint64_t start = 0;
   uint64_t end = 0;
-  if (walk_ == nullptr || !walk_->group(group, &start, &end) || start > 0x7FFFFFFF ||
-      end - start > UINT32_MAX) {
-    return -1;
-  }
+  if (walk_ == nullptr || !walk_->group(group, &start, &end)) return -1;
   return static_cast<int32_t>(start);
 }
 
 uint32_t vRegexMatch::groupLength(uint32_t group) const {
   uint64_t start = 0;
   uint64_t end = 0;
-  if (walk_ == nullptr || !walk_->group(group, &start, &end) || start > 0x7FFFFFFF ||
-      end - start > UINT32_MAX) {
-    return 0;
-  }
+  if (walk_ == nullptr || !walk_->group(group, &start, &end)) return 0;
   return static_cast<uint32_t>(end - start);
 }
 

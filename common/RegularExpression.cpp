@@ -51,9 +51,11 @@ constexpr std::size_t kKeptSubjectMaxBytes = std::size_t{64} << 20;
 
 using internal::Ended;
 using internal::Engine;
+using internal::Fitted;
 using internal::kMaxEngineLength;
 using internal::kNothingFound;
 using internal::Outcome;
+using internal::Report;
 using internal::SearchedText;
 
 // A pattern ready for ICU: the caller's units less a "/i" suffix, and the
@@ -154,28 +156,6 @@ Outcome SearchUtf32(const Engine& engine, const unsigned int* subject, uint32_t 
   if (text.length() == 0) return kNothingFound;  // an invalid value emptied it
   return internal::SearchText(engine, text, startIndex, whole);
 }
-
-// A match whose start does not fit the signed start of the results, or
-// whose length does not fit the unsigned one, is reported as too long
-// rather than wrapped.
-Outcome Fitted(const Outcome& outcome) {
-  if (outcome.status != vRegex::Status::kMatched) return outcome;
-  if (outcome.start > kMaxEngineLength || outcome.end - outcome.start > UINT32_MAX) {
-    return Ended(vRegex::Status::kSubjectTooLong);
-  }
-  return outcome;
-}
-
-// Stores a match, or -1 and 0, through the pointers that are not null.
-bool Report(const Outcome& outcome, int32_t* matchStart, uint32_t* matchLength) {
-  const bool found = outcome.status == vRegex::Status::kMatched;
-  if (matchStart != nullptr) *matchStart = found ? static_cast<int32_t>(outcome.start) : -1;
-  if (matchLength != nullptr) {
-    *matchLength = found ? static_cast<uint32_t>(outcome.end - outcome.start) : 0;
-  }
-  return found;
-}
-
 
 // The bytes before the first zero byte of `size` at `subject`, the part
 // that is searched.
@@ -313,9 +293,9 @@ bool vRegex::find(const vString& subject, int32_t* matchStart, uint32_t* matchLe
                   uint32_t startIndex) const {
   SearchedText text;
   text.SetUtf16(subject.data(), subject.length());
-  const Outcome outcome = internal::SearchText(Engine{regex_, limits_}, text, startIndex, false);
-  finish(outcome.status);
-  return Report(outcome, matchStart, matchLength);
+  const Outcome outcome =
+      Fitted<uint32_t>(internal::SearchText(Engine{regex_, limits_}, text, startIndex, false));
+  return answer(outcome, matchStart, matchLength);
 }
 
 bool vRegex::find(const unsigned short* subject, int32_t* matchStart, uint32_t* matchLength,
@@ -325,26 +305,23 @@ bool vRegex::find(const unsigned short* subject, int32_t* matchStart, uint32_t* 
 
 bool vRegex::find(const std::string& subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
-  const Outcome outcome = Fitted(
+  const Outcome outcome = Fitted<uint32_t>(
       searchUtf8(subject.data(), SearchedBytes(subject.data(), subject.size()), startIndex, false));
-  finish(outcome.status);
-  return Report(outcome, matchStart, matchLength);
+  return answer(outcome, matchStart, matchLength);
 }
 
 bool vRegex::find(const char* subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
   const std::size_t size = subject == nullptr ? 0 : std::strlen(subject);
-  const Outcome outcome = Fitted(searchUtf8(subject, size, startIndex, false));
-  finish(outcome.status);
-  return Report(outcome, matchStart, matchLength);
+  const Outcome outcome = Fitted<uint32_t>(searchUtf8(subject, size, startIndex, false));
+  return answer(outcome, matchStart, matchLength);
 }
 
 bool vRegex::find(const unsigned int* subject, uint32_t subjectLength, int32_t* matchStart,
                   uint32_t* matchLength, uint32_t startIndex) const {
-  const Outcome outcome = Fitted(
+  const Outcome outcome = Fitted<uint32_t>(
       SearchUtf32(Engine{regex_, limits_}, subject, subjectLength, startIndex, false));
-  finish(outcome.status);
-  return Report(outcome, matchStart, matchLength);
+  return answer(outcome, matchStart, matchLength);
 }
 
 bool vRegex::matches(const vString& subject, uint32_t startIndex) const {
@@ -469,6 +446,11 @@ bool vRegex::finish(Status status) const {
   status_ = status;
   t_lastStatus = status;
   return status == Status::kMatched;
+}
+
+bool vRegex::answer(const Outcome& outcome, int32_t* matchStart, uint32_t* matchLength) const {
+  finish(outcome.status);
+  return Report(outcome, matchStart, matchLength);
 }
 
 }  // namespace velto

@@ -291,6 +291,10 @@ class VELTO_EXPORT vRegex {
   // Applies limits_ to the held expression.
   void applyLimits() const;
   bool finish(Status status) const;
+  // finish() with a fitted match of find(), stored through the pointers
+  // that are not null.
+  bool answer(const internal::Outcome& outcome, int32_t* matchStart,
+              uint32_t* matchLength) const;
   // The decoded form of a UTF-8 subject of `size` bytes, kept for the next
   // call when that is allowed and worth it.
   const internal::SearchedText& utf8Subject(const char* bytes, std::size_t size,

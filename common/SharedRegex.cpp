@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/internal/RegexEngine.h"
 #include "common/internal/RegexInternals.h"
 #include "common/internal/ThreadSlot.h"
 
@@ -35,21 +36,16 @@ using CloneList = std::vector<Clone>;
 [[maybe_unused]] const bool g_loadingThreadList = internal::ThreadSlot<CloneList>::get() != nullptr;
 
 std::unique_ptr<vRegex> NewClone(const vRegex& prototype) {
-  UErrorCode status = U_ZERO_ERROR;
-  URegularExpression* handle =
-      uregex_clone(internal::RegexInternals::EngineOf(prototype).regex, &status);
-  if (U_FAILURE(status)) {
-    uregex_close(handle);
-    handle = nullptr;  // searches then find nothing, as an object without an expression
-  }
-  auto regex = std::make_unique<vRegex>(handle);
+  // Without a clone, searches find nothing, as an object without an expression.
+  auto regex = std::make_unique<vRegex>(
+      internal::CloneExpression(internal::RegexInternals::EngineOf(prototype).regex));
   internal::RegexInternals::KeepNoSubjects(regex.get());
   return regex;
 }
 
 // The thread's clone for `id`, or, once the thread's list is gone (a
 // destructor running at the thread's end), a clone for this call alone.
-vRegex* CloneFor(uint64_t id, const vRegex& prototype, std::unique_ptr<vRegex>* single) {
+vRegex* ThreadClone(uint64_t id, const vRegex& prototype, std::unique_ptr<vRegex>* single) {
   CloneList* clones = internal::ThreadSlot<CloneList>::get();
   if (clones == nullptr) {
     *single = NewClone(prototype);
@@ -116,7 +112,7 @@ vSharedRegex* vSharedRegex::create(const std::string& pattern, bool caseSensitiv
 
 vSharedRegex::Local vSharedRegex::local() const {
   Local local;
-  vRegex* regex = CloneFor(id_, *prototype_, &local.single);
+  vRegex* regex = ThreadClone(id_, *prototype_, &local.single);
   const vRegex::Limits wanted = limits();
   const vRegex::Limits held = regex->limits();
   if (held.matchSteps != wanted.matchSteps || held.stackBytes != wanted.stackBytes) {

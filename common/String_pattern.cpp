@@ -7,7 +7,6 @@
 #include "common/RegularExpression.h"
 #include "common/String.h"
 #include "common/internal/PatternCache.h"
-#include "common/internal/RegexCheck.h"
 #include "common/internal/RegexEngine.h"
 #include "common/internal/RegexInternals.h"
 #include "common/internal/SearchedText.h"
@@ -18,19 +17,16 @@ namespace {
 
 using internal::SearchedText;
 
-// Stores a match already counted in the caller's units, or -1 and 0, through
-// the pointers that are not null. A match whose start or length would not
-// fit the signed results is no match (and the thread's status says why).
-bool ReportMatch(bool found, uint64_t start, uint64_t length, int32_t* matchStart,
-                 int32_t* matchLength) {
-  constexpr uint64_t kMaxResult = 0x7FFFFFFF;
-  if (found && (start > kMaxResult || length > kMaxResult)) {
-    internal::RecordThreadStatus(vRegex::Status::kSubjectTooLong);
-    found = false;
-  }
-  if (matchStart != nullptr) *matchStart = found ? static_cast<int32_t>(start) : -1;
-  if (matchLength != nullptr) *matchLength = found ? static_cast<int32_t>(length) : 0;
-  return found;
+using internal::Outcome;
+
+// Keeps the status of `outcome`, fitted to the signed results (a match whose
+// start or length would not fit is no match, and the status says why), and
+// stores it through the pointers that are not null.
+bool Answer(const vRegex& regex, const Outcome& outcome, int32_t* matchStart,
+            int32_t* matchLength) {
+  const Outcome fitted = internal::Fitted<int32_t>(outcome);
+  internal::RegexInternals::Finish(regex, fitted.status);
+  return internal::Report(fitted, matchStart, matchLength);
 }
 
 // The expression for `pattern`, or null after create's log line and the
@@ -55,13 +51,12 @@ bool FindOnce(const vRegex& regex, const vString& subject, SearchedText::Counted
               int32_t* matchStart, int32_t* matchLength, int32_t startIndex) {
   SearchedText text;
   text.SetUtf16(subject.data(), subject.length(), counted);
-  internal::Outcome outcome = internal::kNothingFound;
+  Outcome outcome = internal::kNothingFound;
   if (startIndex >= 0 && static_cast<uint64_t>(startIndex) < text.callerSize()) {
     outcome = internal::SearchText(internal::RegexInternals::EngineOf(regex), text,
                                    static_cast<uint32_t>(startIndex), false);
   }
-  const bool found = internal::RegexInternals::Finish(regex, outcome.status);
-  return ReportMatch(found, outcome.start, outcome.end - outcome.start, matchStart, matchLength);
+  return Answer(regex, outcome, matchStart, matchLength);
 }
 
 // As above, for the UTF-8 `text` searched through vRegex::find.
@@ -70,10 +65,12 @@ bool FindOnce(const vRegex& regex, const char* text, int32_t* matchStart, int32_
   int32_t start = -1;
   uint32_t length = 0;
   // A negative start becomes an index beyond every text and finds nothing.
-  const bool found = regex.find(text, &start, &length, static_cast<uint32_t>(startIndex));
-  // The length is signed here: one past int32_t is refused, not wrapped.
-  return ReportMatch(found, found ? static_cast<uint32_t>(start) : 0, length, matchStart,
-                     matchLength);
+  if (!regex.find(text, &start, &length, static_cast<uint32_t>(startIndex))) {
+    return Answer(regex, internal::Ended(regex.lastStatus()), matchStart, matchLength);
+  }
+  const uint64_t matchBegin = static_cast<uint32_t>(start);
+  return Answer(regex, Outcome{vRegex::Status::kMatched, matchBegin, matchBegin + length},
+                matchStart, matchLength);
 }
 
 // The one-shot search with positions counted as `counted` says; a pattern
@@ -82,7 +79,7 @@ bool FindCounted(const vString& subject, const vString& pattern, SearchedText::C
                  int32_t* matchStart, int32_t* matchLength, bool caseSensitive,
                  int32_t startIndex) {
   const internal::RegexLease regex = Compile(pattern, caseSensitive);
-  if (!regex) return ReportMatch(false, 0, 0, matchStart, matchLength);
+  if (!regex) return internal::Report(internal::kNothingFound, matchStart, matchLength);
   return FindOnce(*regex, subject, counted, matchStart, matchLength, startIndex);
 }
 

@@ -93,6 +93,16 @@ Outcome SearchText(const Engine& engine, const SearchedText& text, uint64_t star
   return {vRegex::Status::kMatched, start, text.toCaller(static_cast<uint32_t>(found.end))};
 }
 
+URegularExpression* CloneExpression(URegularExpression* regex) {
+  UErrorCode status = U_ZERO_ERROR;
+  URegularExpression* clone = uregex_clone(regex, &status);
+  if (U_FAILURE(status)) {
+    uregex_close(clone);
+    return nullptr;
+  }
+  return clone;
+}
+
 void ApplyLimits(URegularExpression* regex, const vRegex::Limits& limits) {
   UErrorCode status = U_ZERO_ERROR;
   uregex_setTimeLimit(regex, ClampToEngine(limits.matchSteps), &status);

@@ -8,6 +8,7 @@
 #include <unicode/uregex.h>
 
 #include <cstdint>
+#include <limits>
 
 #include "common/RegularExpression.h"
 #include "common/internal/SearchedText.h"
@@ -55,6 +56,37 @@ struct Outcome {
 constexpr Outcome kNothingFound = {vRegex::Status::kNoMatch, 0, 0};
 inline Outcome Ended(vRegex::Status status) { return {status, 0, 0}; }
 
+// Whether a match over the caller's offsets [start, end) can be answered:
+// its start as an int32_t and its length as a `Length`. One that cannot is
+// reported as kSubjectTooLong, never wrapped.
+template <typename Length>
+constexpr bool FitsAnswer(uint64_t start, uint64_t end) {
+  return start <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) &&
+         end - start <= static_cast<uint64_t>(std::numeric_limits<Length>::max());
+}
+
+// `outcome`, or kSubjectTooLong for a match that does not fit the answer.
+template <typename Length>
+Outcome Fitted(const Outcome& outcome) {
+  if (outcome.status != vRegex::Status::kMatched) return outcome;
+  if (!FitsAnswer<Length>(outcome.start, outcome.end)) {
+    return Ended(vRegex::Status::kSubjectTooLong);
+  }
+  return outcome;
+}
+
+// Stores a fitted match, or -1 and 0, through the pointers that are not null;
+// true for a match.
+template <typename Length>
+bool Report(const Outcome& outcome, int32_t* matchStart, Length* matchLength) {
+  const bool found = outcome.status == vRegex::Status::kMatched;
+  if (matchStart != nullptr) *matchStart = found ? static_cast<int32_t>(outcome.start) : -1;
+  if (matchLength != nullptr) {
+    *matchLength = found ? static_cast<Length>(outcome.end - outcome.start) : 0;
+  }
+  return found;
+}
+
 // One search of `length` units from `startIndex` (`whole`: the stretch from
 // the start to the end must match), the match checked to lie between the
 // start and the end.
@@ -66,6 +98,10 @@ Outcome SearchUnits(const Engine& engine, const unsigned short* units, uint32_t 
 // whole-input match answers in units.
 Outcome SearchText(const Engine& engine, const SearchedText& text, uint64_t startIndex,
                    bool whole);
+
+// A clone of `regex` (not null) sharing its compiled pattern, or null when
+// ICU cannot make one. It has ICU's default limits and bounds.
+URegularExpression* CloneExpression(URegularExpression* regex);
 
 // Applies `limits` to `regex` (not null); 0 restores ICU's default.
 void ApplyLimits(URegularExpression* regex, const vRegex::Limits& limits);

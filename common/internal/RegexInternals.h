@@ -60,7 +60,8 @@ class MatchWalk {
   vRegex::Status status() const { return status_; }
 
   uint32_t groupCount() const;
-  // Group `group`'s start and end in the caller's units, or false.
+  // Group `group`'s start and end in the caller's units, or false (also for
+  // a group that does not fit the answer).
   bool group(uint32_t group, uint64_t* start, uint64_t* end) const;
 
  private:
