@@ -10,28 +10,16 @@
 #include <memory>
 #include <string>
 
+#include "common/internal/regex/Check.h"
+#include "common/internal/regex/Engine.h"
+#include "common/internal/regex/Internals.h"
+#include "common/internal/regex/MatchWalk.h"
+#include "common/internal/regex/PatternBudget.h"
+#include "common/internal/strings/LogQuote.h"
+#include "common/internal/strings/SearchedText.h"
 #include "platform/android_log.h"
-#include "platform/check_log.h"
-#include "common/internal/LogQuote.h"
-#include "common/internal/PatternBudget.h"
-#include "common/internal/RegexCheck.h"
-#include "common/internal/RegexEngine.h"
-#include "common/internal/RegexInternals.h"
-#include "common/internal/SearchedText.h"
 
 namespace velto {
-
-namespace internal {
-
-void CheckEngineStatus(UErrorCode status, int line) {
-  if (platform::g_dcheck_state != 1) return;
-  if (platform::GetMinLogLevel() > platform::LOG_DCHECK) return;
-  if (U_SUCCESS(status)) return;
-  platform::LogMessage("common/RegularExpression", line, platform::LOG_DCHECK).stream()
-      << "Check failed: U_SUCCESS(status). ";
-}
-
-}  // namespace internal
 
 namespace {
 
@@ -49,14 +37,15 @@ constexpr uint32_t kMinLengthWithSuffix = kSuffixLength + 1;
 constexpr std::size_t kKeptSubjectMinBytes = 4096;
 constexpr std::size_t kKeptSubjectMaxBytes = std::size_t{64} << 20;
 
-using internal::Ended;
-using internal::Engine;
-using internal::Fitted;
-using internal::kMaxEngineLength;
-using internal::kNothingFound;
-using internal::Outcome;
-using internal::Report;
-using internal::SearchedText;
+using internal::regex::Ended;
+using internal::regex::Engine;
+using internal::regex::Fitted;
+using internal::regex::kMaxEngineLength;
+using internal::regex::kNothingFound;
+using internal::regex::Outcome;
+using internal::regex::Report;
+using internal::regex::SearchText;
+using internal::strings::SearchedText;
 
 // A pattern ready for ICU: the caller's units less a "/i" suffix, and the
 // case rule that follows from the suffix and the caller's flag.
@@ -91,9 +80,9 @@ std::atomic<uint32_t> g_compileCountedRepeats{vRegex::CompileLimits().countedRep
 // limits, which ICU never sees).
 URegularExpression* Open(const PreparedPattern& pattern, UErrorCode* status, bool* refused) {
   *refused = false;
-  const internal::PatternWork work = internal::MeasurePattern(
+  const internal::regex::PatternWork work = internal::regex::MeasurePattern(
       pattern.units.data(), pattern.units.length(), pattern.caseSensitive);
-  if (!internal::WithinCompileLimits(work, vRegex::compileLimits())) {
+  if (!internal::regex::WithinCompileLimits(work, vRegex::compileLimits())) {
     *refused = true;
     *status = U_REGEX_PATTERN_TOO_BIG;
     return nullptr;
@@ -113,7 +102,7 @@ URegularExpression* Open(const PreparedPattern& pattern, UErrorCode* status, boo
 }
 
 void RecordCompileFailure(bool refused) {
-  internal::RecordThreadStatus(refused ? vRegex::Status::kPatternTooComplex
+  internal::regex::RecordThreadStatus(refused ? vRegex::Status::kPatternTooComplex
                                        : vRegex::Status::kInvalidPattern);
 }
 
@@ -121,15 +110,11 @@ void LogInvalidPattern(const vString& pattern, UErrorCode status) {
   // The priority names live in velto::platform here and globally on Android.
   using namespace platform;
   // Quoted up to a fixed cut, so that a huge pattern writes a short line.
-  const std::string utf8 = internal::QuoteForLog(pattern);
+  const std::string utf8 = internal::strings::QuoteForLog(pattern);
   AndroidLogPrint(ANDROID_LOG_ERROR, kCreateTag,
                   "Invalid pattern passed for creating regex:'%s' \tError Code:%s", utf8.c_str(),
                   u_errorName(status));
 }
-
-// The status each search leaves for its thread, for callers of the one-shot
-// members, which have no object to ask.
-thread_local vRegex::Status t_lastStatus = vRegex::Status::kNoMatch;
 
 // The process-wide limits: written once at start-up, read when an object is
 // made, never on the search path.
@@ -154,7 +139,7 @@ Outcome SearchUtf32(const Engine& engine, const unsigned int* subject, uint32_t 
   SearchedText text;
   text.SetUtf32(subject, length);
   if (text.length() == 0) return kNothingFound;  // an invalid value emptied it
-  return internal::SearchText(engine, text, startIndex, whole);
+  return SearchText(engine, text, startIndex, whole);
 }
 
 // The bytes before the first zero byte of `size` at `subject`, the part
@@ -166,8 +151,6 @@ std::size_t SearchedBytes(const char* subject, std::size_t size) {
 }
 
 }  // namespace
-
-void internal::RecordThreadStatus(vRegex::Status status) { t_lastStatus = status; }
 
 vRegex::vRegex(URegularExpression* regex) : regex_(regex), limits_(defaultLimits()) {
   // Without limits an adopted expression keeps whatever its owner set.
@@ -271,7 +254,7 @@ const SearchedText& vRegex::utf8Subject(const char* bytes, std::size_t size,
       std::memcmp(utf8Cache_->bytes.data(), bytes, size) == 0) {
     return utf8Cache_->text;
   }
-  if (!utf8Cache_) utf8Cache_ = std::make_unique<internal::Utf8FindCache>();
+  if (!utf8Cache_) utf8Cache_ = std::make_unique<internal::regex::Utf8FindCache>();
   utf8Cache_->bytes.assign(bytes, size);
   utf8Cache_->text.SetUtf8(bytes, size);
   return utf8Cache_->text;
@@ -286,7 +269,7 @@ Outcome vRegex::searchUtf8(const char* bytes, std::size_t size, uint32_t startIn
   if (size >= vString::npos) return Ended(vRegex::Status::kSubjectTooLong);
   SearchedText local;
   const SearchedText& text = utf8Subject(bytes, size, &local);
-  return internal::SearchText(Engine{regex_, limits_}, text, startIndex, whole);
+  return SearchText(Engine{regex_, limits_}, text, startIndex, whole);
 }
 
 bool vRegex::find(const vString& subject, int32_t* matchStart, uint32_t* matchLength,
@@ -294,7 +277,7 @@ bool vRegex::find(const vString& subject, int32_t* matchStart, uint32_t* matchLe
   SearchedText text;
   text.SetUtf16(subject.data(), subject.length());
   const Outcome outcome =
-      Fitted<uint32_t>(internal::SearchText(Engine{regex_, limits_}, text, startIndex, false));
+      Fitted<uint32_t>(SearchText(Engine{regex_, limits_}, text, startIndex, false));
   return answer(outcome, matchStart, matchLength);
 }
 
@@ -327,7 +310,7 @@ bool vRegex::find(const unsigned int* subject, uint32_t subjectLength, int32_t* 
 bool vRegex::matches(const vString& subject, uint32_t startIndex) const {
   SearchedText text;
   text.SetUtf16(subject.data(), subject.length());
-  return finish(internal::SearchText(Engine{regex_, limits_}, text, startIndex, true).status);
+  return finish(SearchText(Engine{regex_, limits_}, text, startIndex, true).status);
 }
 
 bool vRegex::matches(const unsigned short* subject, uint32_t startIndex) const {
@@ -364,13 +347,13 @@ uint32_t SearchedUnits(const unsigned short* subject) {
   return count;
 }
 
-std::unique_ptr<internal::MatchWalk> Walk(const Engine& engine, uint32_t startIndex) {
-  return std::make_unique<internal::MatchWalk>(engine, startIndex);
+std::unique_ptr<internal::regex::MatchWalk> Walk(const Engine& engine, uint32_t startIndex) {
+  return std::make_unique<internal::regex::MatchWalk>(engine, startIndex);
 }
 
 vRegexMatches Utf8Walk(const Engine& engine, const char* bytes, std::size_t size,
                        uint32_t startIndex) {
-  std::unique_ptr<internal::MatchWalk> walk = Walk(engine, startIndex);
+  std::unique_ptr<internal::regex::MatchWalk> walk = Walk(engine, startIndex);
   if (size >= vString::npos) {
     walk->refuse(vRegex::Status::kSubjectTooLong);
   } else {
@@ -383,14 +366,14 @@ vRegexMatches Utf8Walk(const Engine& engine, const char* bytes, std::size_t size
 }  // namespace
 
 vRegexMatches vRegex::allMatches(const vString& subject, uint32_t startIndex) const {
-  std::unique_ptr<internal::MatchWalk> walk = Walk(Engine{regex_, limits_}, startIndex);
+  std::unique_ptr<internal::regex::MatchWalk> walk = Walk(Engine{regex_, limits_}, startIndex);
   walk->text().SetUtf16(subject.data(), subject.length());
   walk->ready(subject.length());
   return vRegexMatches(std::move(walk));
 }
 
 vRegexMatches vRegex::allMatches(const unsigned short* subject, uint32_t startIndex) const {
-  std::unique_ptr<internal::MatchWalk> walk = Walk(Engine{regex_, limits_}, startIndex);
+  std::unique_ptr<internal::regex::MatchWalk> walk = Walk(Engine{regex_, limits_}, startIndex);
   const uint32_t length = SearchedUnits(subject);
   walk->text().SetUtf16(subject, length);
   walk->ready(length);
@@ -409,7 +392,7 @@ vRegexMatches vRegex::allMatches(const char* subject, uint32_t startIndex) const
 
 vRegexMatches vRegex::allMatches(const unsigned int* subject, uint32_t subjectLength,
                                  uint32_t startIndex) const {
-  std::unique_ptr<internal::MatchWalk> walk = Walk(Engine{regex_, limits_}, startIndex);
+  std::unique_ptr<internal::regex::MatchWalk> walk = Walk(Engine{regex_, limits_}, startIndex);
   const uint32_t length = SearchedCodePoints(subject, subjectLength);
   // As find() does, a start beyond the text decodes nothing (and logs nothing).
   if (startIndex < length) walk->text().SetUtf32(subject, length);
@@ -425,7 +408,7 @@ void vRegex::setLimits(const Limits& limits) {
 }
 
 void vRegex::applyLimits() const {
-  if (regex_ != nullptr) internal::ApplyLimits(regex_, limits_);
+  if (regex_ != nullptr) internal::regex::ApplyLimits(regex_, limits_);
 }
 
 void vRegex::setDefaultLimits(const Limits& limits) {
@@ -440,11 +423,11 @@ vRegex::Limits vRegex::defaultLimits() {
   return limits;
 }
 
-vRegex::Status vRegex::lastStatusOnThisThread() { return t_lastStatus; }
+vRegex::Status vRegex::lastStatusOnThisThread() { return internal::regex::ThreadStatus(); }
 
 bool vRegex::finish(Status status) const {
   status_ = status;
-  t_lastStatus = status;
+  internal::regex::RecordThreadStatus(status);
   return status == Status::kMatched;
 }
 

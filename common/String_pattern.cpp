@@ -6,41 +6,42 @@
 
 #include "common/RegularExpression.h"
 #include "common/String.h"
-#include "common/internal/PatternCache.h"
-#include "common/internal/RegexEngine.h"
-#include "common/internal/RegexInternals.h"
-#include "common/internal/SearchedText.h"
+#include "common/internal/regex/PatternCache.h"
+#include "common/internal/regex/Engine.h"
+#include "common/internal/regex/Internals.h"
+#include "common/internal/strings/SearchedText.h"
 
 namespace velto {
 
 namespace {
 
-using internal::SearchedText;
-
-using internal::Outcome;
+using internal::regex::Outcome;
+using internal::regex::RegexInternals;
+using internal::regex::Report;
+using internal::strings::SearchedText;
 
 // Keeps the status of `outcome`, fitted to the signed results (a match whose
 // start or length would not fit is no match, and the status says why), and
 // stores it through the pointers that are not null.
 bool Answer(const vRegex& regex, const Outcome& outcome, int32_t* matchStart,
             int32_t* matchLength) {
-  const Outcome fitted = internal::Fitted<int32_t>(outcome);
-  internal::RegexInternals::Finish(regex, fitted.status);
-  return internal::Report(fitted, matchStart, matchLength);
+  const Outcome fitted = internal::regex::Fitted<int32_t>(outcome);
+  RegexInternals::Finish(regex, fitted.status);
+  return Report(fitted, matchStart, matchLength);
 }
 
 // The expression for `pattern`, or null after create's log line and the
 // thread's status (kInvalidPattern or kPatternTooComplex).
-internal::RegexLease Compile(const vString& pattern, bool caseSensitive) {
-  return internal::CompiledOnThisThread(pattern, caseSensitive);
+internal::regex::RegexLease Compile(const vString& pattern, bool caseSensitive) {
+  return internal::regex::CompiledOnThisThread(pattern, caseSensitive);
 }
 
 // The pattern forms that vRegex::create reads up to their zero unit.
-internal::RegexLease Compile(const char* pattern, bool caseSensitive) {
+internal::regex::RegexLease Compile(const char* pattern, bool caseSensitive) {
   return Compile(vString(pattern, vString::npos), caseSensitive);
 }
 
-internal::RegexLease Compile(const std::string& pattern, bool caseSensitive) {
+internal::regex::RegexLease Compile(const std::string& pattern, bool caseSensitive) {
   return Compile(pattern.c_str(), caseSensitive);
 }
 
@@ -51,9 +52,9 @@ bool FindOnce(const vRegex& regex, const vString& subject, SearchedText::Counted
               int32_t* matchStart, int32_t* matchLength, int32_t startIndex) {
   SearchedText text;
   text.SetUtf16(subject.data(), subject.length(), counted);
-  Outcome outcome = internal::kNothingFound;
+  Outcome outcome = internal::regex::kNothingFound;
   if (startIndex >= 0 && static_cast<uint64_t>(startIndex) < text.callerSize()) {
-    outcome = internal::SearchText(internal::RegexInternals::EngineOf(regex), text,
+    outcome = internal::regex::SearchText(RegexInternals::EngineOf(regex), text,
                                    static_cast<uint32_t>(startIndex), false);
   }
   return Answer(regex, outcome, matchStart, matchLength);
@@ -66,7 +67,7 @@ bool FindOnce(const vRegex& regex, const char* text, int32_t* matchStart, int32_
   uint32_t length = 0;
   // A negative start becomes an index beyond every text and finds nothing.
   if (!regex.find(text, &start, &length, static_cast<uint32_t>(startIndex))) {
-    return Answer(regex, internal::Ended(regex.lastStatus()), matchStart, matchLength);
+    return Answer(regex, internal::regex::Ended(regex.lastStatus()), matchStart, matchLength);
   }
   const uint64_t matchBegin = static_cast<uint32_t>(start);
   return Answer(regex, Outcome{vRegex::Status::kMatched, matchBegin, matchBegin + length},
@@ -78,8 +79,8 @@ bool FindOnce(const vRegex& regex, const char* text, int32_t* matchStart, int32_
 bool FindCounted(const vString& subject, const vString& pattern, SearchedText::Counted counted,
                  int32_t* matchStart, int32_t* matchLength, bool caseSensitive,
                  int32_t startIndex) {
-  const internal::RegexLease regex = Compile(pattern, caseSensitive);
-  if (!regex) return internal::Report(internal::kNothingFound, matchStart, matchLength);
+  const internal::regex::RegexLease regex = Compile(pattern, caseSensitive);
+  if (!regex) return Report(internal::regex::kNothingFound, matchStart, matchLength);
   return FindOnce(*regex, subject, counted, matchStart, matchLength, startIndex);
 }
 
@@ -89,7 +90,7 @@ bool FindCounted(const vString& subject, const vString& pattern, SearchedText::C
 
 bool vString::matches(const vString& pattern, int32_t* matchStart, int32_t* matchLength,
                       bool caseSensitive, int32_t startIndex) const {
-  const internal::RegexLease regex = Compile(pattern, caseSensitive);
+  const internal::regex::RegexLease regex = Compile(pattern, caseSensitive);
   if (!regex) return false;
   return FindOnce(*regex, *this, SearchedText::Counted::kUnits, matchStart, matchLength,
                   startIndex);
@@ -120,7 +121,7 @@ bool vString::matches(const std::string& pattern, int32_t* matchStart, int32_t* 
 bool vString::matches(const char* text, uint32_t /*textLength*/, const std::string& pattern,
                       int32_t* matchStart, int32_t* matchLength, bool caseSensitive,
                       int32_t startIndex) const {
-  const internal::RegexLease regex = Compile(pattern, caseSensitive);
+  const internal::regex::RegexLease regex = Compile(pattern, caseSensitive);
   if (!regex) return false;
   return FindOnce(*regex, text, matchStart, matchLength, startIndex);
 }
@@ -151,7 +152,7 @@ bool vString::matchesCompletely(const std::string& pattern, bool caseSensitive) 
 
 bool vString::matchesCompletely(const char* text, uint32_t /*textLength*/, const char* pattern,
                                 bool caseSensitive) const {
-  const internal::RegexLease regex = Compile(pattern, caseSensitive);
+  const internal::regex::RegexLease regex = Compile(pattern, caseSensitive);
   if (!regex) return false;
   return regex->matches(text, 0);
 }

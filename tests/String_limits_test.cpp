@@ -16,7 +16,7 @@
 
 #include "LogCapture.h"
 #include "TestUtil.h"
-#include "common/internal/LogQuote.h"
+#include "common/internal/strings/LogQuote.h"
 #include "common/String.h"
 #if VELTO_COMMON_HAS_REGEX
 #include "common/RegularExpression.h"
@@ -297,7 +297,7 @@ TEST(LogQuote, QuotesUpTo256UnitsAndMarksTheCut) {
       {"a million units", TextOf(1000000), x255 + "x... (1000000 units)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(internal::QuoteForLog(c.text), c.quoted) << c.name;
+    EXPECT_EQ(internal::strings::QuoteForLog(c.text), c.quoted) << c.name;
   }
 }
 

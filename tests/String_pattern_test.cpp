@@ -12,7 +12,7 @@
 #include "TestUtil.h"
 #include "common/RegularExpression.h"
 #include "common/String.h"
-#include "common/internal/PatternCache.h"
+#include "common/internal/regex/PatternCache.h"
 
 namespace velto {
 namespace {
@@ -410,12 +410,12 @@ TEST_F(StringPatternCacheTest, RepeatedPatternsAnswerAsTheFirstTime) {
     EXPECT_TRUE(Utf8("AB").matchesCompletely("ab", false));
     EXPECT_FALSE(Utf8("AB").matchesCompletely("ab", true));
   }
-  EXPECT_LE(internal::PatternCacheEntriesOnThisThread(), internal::kPatternCacheEntries);
+  EXPECT_LE(internal::regex::PatternCacheEntriesOnThisThread(), internal::regex::kPatternCacheEntries);
 }
 
 TEST_F(StringPatternCacheTest, FailuresAreNeverKeptAndLogEveryCall) {
   LogCapture log;
-  const uint32_t entries = internal::PatternCacheEntriesOnThisThread();
+  const uint32_t entries = internal::regex::PatternCacheEntriesOnThisThread();
   for (int call = 0; call < 3; ++call) {
     EXPECT_FALSE(Utf8("a").matchesCompletely("(", true));
     Match m;
@@ -423,7 +423,7 @@ TEST_F(StringPatternCacheTest, FailuresAreNeverKeptAndLogEveryCall) {
     EXPECT_EQ(m, kUntouched);
   }
   EXPECT_EQ(log.lines().size(), 6u);
-  EXPECT_EQ(internal::PatternCacheEntriesOnThisThread(), entries);
+  EXPECT_EQ(internal::regex::PatternCacheEntriesOnThisThread(), entries);
 }
 
 TEST_F(StringPatternCacheTest, IsBoundedInEntriesAndUnits) {
@@ -431,19 +431,19 @@ TEST_F(StringPatternCacheTest, IsBoundedInEntriesAndUnits) {
   for (int i = 0; i < 100; ++i) {
     const std::string pattern = "17|" + std::to_string(i) + "z";
     EXPECT_EQ(InBytesOfString(text, pattern, true, 0), (Match{true, 1, 2})) << pattern;
-    EXPECT_LE(internal::PatternCacheEntriesOnThisThread(), internal::kPatternCacheEntries);
+    EXPECT_LE(internal::regex::PatternCacheEntriesOnThisThread(), internal::regex::kPatternCacheEntries);
   }
   // Long patterns: kept while the units allow, and one too long to keep
   // still answers.
   const std::string longer = "17|" + std::string(4000, 'q');
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(InBytesOfString(text, longer + std::to_string(i), true, 0), (Match{true, 1, 2}));
-    EXPECT_LE(internal::PatternCacheUnitsOnThisThread(), internal::kPatternCacheMaxTotalUnits);
+    EXPECT_LE(internal::regex::PatternCacheUnitsOnThisThread(), internal::regex::kPatternCacheMaxTotalUnits);
   }
   const std::string tooLong = "17|" + std::string(5000, 'q');
-  const uint32_t entries = internal::PatternCacheEntriesOnThisThread();
+  const uint32_t entries = internal::regex::PatternCacheEntriesOnThisThread();
   EXPECT_EQ(InBytesOfString(text, tooLong, true, 0), (Match{true, 1, 2}));
-  EXPECT_EQ(internal::PatternCacheEntriesOnThisThread(), entries);
+  EXPECT_EQ(internal::regex::PatternCacheEntriesOnThisThread(), entries);
 }
 
 TEST_F(StringPatternCacheTest, KeptPatternsTakeTheLimitsOfNow) {

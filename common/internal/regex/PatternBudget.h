@@ -1,8 +1,8 @@
 // The work a pattern would ask of ICU's compiler, counted from its units
 // before ICU sees it, so that a pattern too costly to compile is refused in
 // one pass. Internal: not installed, and may change at any time.
-#ifndef VELTO_COMMON_PATTERN_BUDGET_H_
-#define VELTO_COMMON_PATTERN_BUDGET_H_
+#ifndef VELTO_COMMON_INTERNAL_REGEX_PATTERN_BUDGET_H_
+#define VELTO_COMMON_INTERNAL_REGEX_PATTERN_BUDGET_H_
 
 #include <cstdint>
 
@@ -10,6 +10,7 @@
 
 namespace velto {
 namespace internal {
+namespace regex {
 
 // What the counting rules of vRegex::CompileLimits find in one pattern, read
 // as ICU's compiler reads it: outside \Q...\E and free-spacing comments,
@@ -31,7 +32,8 @@ PatternWork MeasurePattern(const unsigned short* units, uint32_t length, bool ca
 // True when a pattern of `work` stays within `limits`.
 bool WithinCompileLimits(const PatternWork& work, const vRegex::CompileLimits& limits);
 
+}  // namespace regex
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_PATTERN_BUDGET_H_
+#endif  // VELTO_COMMON_INTERNAL_REGEX_PATTERN_BUDGET_H_

@@ -4,12 +4,13 @@
 // parses) under a small parser that knows groups and their flags, sets,
 // properties and repeats. Where ICU would stop at a syntax error the count
 // stops too: ICU does no work past it.
-#include "common/internal/PatternBudget.h"
+#include "common/internal/regex/PatternBudget.h"
 
 #include <vector>
 
 namespace velto {
 namespace internal {
+namespace regex {
 
 namespace {
 
@@ -466,5 +467,6 @@ bool WithinCompileLimits(const PatternWork& work, const vRegex::CompileLimits& l
          within(work.caseClosedSets, limits.caseClosedSets);
 }
 
+}  // namespace regex
 }  // namespace internal
 }  // namespace velto

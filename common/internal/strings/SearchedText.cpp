@@ -6,7 +6,7 @@
 // sum of those counts equals the byte size exactly when every U+FFFD of the
 // text stood for three bytes, which is then also what the formula gives it;
 // otherwise the map walks the bytes' own sequences.
-#include "common/internal/SearchedText.h"
+#include "common/internal/strings/SearchedText.h"
 
 #include <algorithm>
 
@@ -17,6 +17,7 @@
 
 namespace velto {
 namespace internal {
+namespace strings {
 
 namespace {
 
@@ -193,5 +194,6 @@ uint32_t SearchedText::fromCaller(uint64_t offset) const {
   return unit;
 }
 
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto

@@ -9,8 +9,8 @@
 // and searching UTF-16 (22 ms against 9.5 ms), and from a start index inside
 // a four-byte character it reported a match starting inside it, where the
 // rule is to move on to the next character.
-#ifndef VELTO_COMMON_SEARCHED_TEXT_H_
-#define VELTO_COMMON_SEARCHED_TEXT_H_
+#ifndef VELTO_COMMON_INTERNAL_STRINGS_SEARCHED_TEXT_H_
+#define VELTO_COMMON_INTERNAL_STRINGS_SEARCHED_TEXT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +21,7 @@
 
 namespace velto {
 namespace internal {
+namespace strings {
 
 class SearchedText {
  public:
@@ -89,7 +90,8 @@ class SearchedText {
   mutable uint64_t cursorCaller_ = 0;
 };
 
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_SEARCHED_TEXT_H_
+#endif  // VELTO_COMMON_INTERNAL_STRINGS_SEARCHED_TEXT_H_

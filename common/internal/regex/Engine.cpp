@@ -1,12 +1,13 @@
 // Checked ICU regex calls shared by vRegex, its match walk and the shared
 // pattern.
-#include "common/internal/RegexEngine.h"
+#include "common/internal/regex/Engine.h"
 
-#include "common/internal/RegexCheck.h"
+#include "common/internal/regex/Check.h"
 #include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
+namespace regex {
 
 namespace {
 
@@ -84,7 +85,7 @@ Outcome SearchUnits(const Engine& engine, const unsigned short* units, uint32_t 
           static_cast<uint32_t>(matchEnd)};
 }
 
-Outcome SearchText(const Engine& engine, const SearchedText& text, uint64_t startIndex,
+Outcome SearchText(const Engine& engine, const strings::SearchedText& text, uint64_t startIndex,
                    bool whole) {
   const Outcome found =
       SearchUnits(engine, text.units(), text.length(), text.fromCaller(startIndex), whole);
@@ -112,5 +113,6 @@ void ApplyLimits(URegularExpression* regex, const vRegex::Limits& limits) {
                        &status);
 }
 
+}  // namespace regex
 }  // namespace internal
 }  // namespace velto

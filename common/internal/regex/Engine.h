@@ -2,8 +2,8 @@
 // binding a subject, one search or whole-input match, and the positions of
 // a match, each answer checked before it is believed. Internal: not
 // installed, and may change at any time.
-#ifndef VELTO_COMMON_REGEX_ENGINE_H_
-#define VELTO_COMMON_REGEX_ENGINE_H_
+#ifndef VELTO_COMMON_INTERNAL_REGEX_ENGINE_H_
+#define VELTO_COMMON_INTERNAL_REGEX_ENGINE_H_
 
 #include <unicode/uregex.h>
 
@@ -11,10 +11,11 @@
 #include <limits>
 
 #include "common/RegularExpression.h"
-#include "common/internal/SearchedText.h"
+#include "common/internal/strings/SearchedText.h"
 
 namespace velto {
 namespace internal {
+namespace regex {
 
 // Source lines that the check reports name, one per kind of ICU call.
 constexpr int kFindSetTextLine = 225;
@@ -96,7 +97,7 @@ Outcome SearchUnits(const Engine& engine, const unsigned short* units, uint32_t 
 // One search of `text` from the caller's offset `startIndex` (below the
 // caller's size), a match found converted back to the caller's units; a
 // whole-input match answers in units.
-Outcome SearchText(const Engine& engine, const SearchedText& text, uint64_t startIndex,
+Outcome SearchText(const Engine& engine, const strings::SearchedText& text, uint64_t startIndex,
                    bool whole);
 
 // A clone of `regex` (not null) sharing its compiled pattern, or null when
@@ -106,7 +107,8 @@ URegularExpression* CloneExpression(URegularExpression* regex);
 // Applies `limits` to `regex` (not null); 0 restores ICU's default.
 void ApplyLimits(URegularExpression* regex, const vRegex::Limits& limits);
 
+}  // namespace regex
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_REGEX_ENGINE_H_
+#endif  // VELTO_COMMON_INTERNAL_REGEX_ENGINE_H_
