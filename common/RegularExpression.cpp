@@ -17,6 +17,7 @@
 #include "common/internal/regex/PatternBudget.h"
 #include "common/internal/strings/LogQuote.h"
 #include "common/internal/strings/SearchedText.h"
+#include "common/unicode/Utf16.h"
 #include "platform/android_log.h"
 
 namespace velto {
@@ -25,8 +26,8 @@ namespace {
 
 constexpr char kCreateTag[] = "common/RegularExpression (57) ";
 
-constexpr unsigned short kSlash = 0x2F;
-constexpr unsigned short kSmallI = 0x69;
+constexpr unicode::Unit kSlash = 0x2F;
+constexpr unicode::Unit kSmallI = 0x69;
 constexpr uint32_t kSuffixLength = 2;
 // "/i" alone is a pattern, not a suffix.
 constexpr uint32_t kMinLengthWithSuffix = kSuffixLength + 1;
@@ -340,7 +341,7 @@ namespace {
 
 // Units before the first zero unit, counted no further than the engine can
 // search (one more says "too long").
-uint32_t SearchedUnits(const unsigned short* subject) {
+uint32_t SearchedUnits(const unicode::Unit* subject) {
   uint32_t count = 0;
   if (subject == nullptr) return 0;
   while (count <= kMaxEngineLength && subject[count] != 0) ++count;

@@ -41,7 +41,7 @@ vRegex::Status StatusOfFailure(UErrorCode status) {
   }
 }
 
-uint32_t AlignedStart(const unsigned short* units, uint32_t length, uint32_t startIndex) {
+uint32_t AlignedStart(const unicode::Unit* units, uint32_t length, uint32_t startIndex) {
   if (startIndex > 0 && startIndex < length && unicode::IsLowSurrogate(units[startIndex]) &&
       unicode::IsHighSurrogate(units[startIndex - 1])) {
     return startIndex + 1;
@@ -49,7 +49,7 @@ uint32_t AlignedStart(const unsigned short* units, uint32_t length, uint32_t sta
   return startIndex;
 }
 
-Outcome SearchUnits(const Engine& engine, const unsigned short* units, uint32_t length,
+Outcome SearchUnits(const Engine& engine, const unicode::Unit* units, uint32_t length,
                     uint32_t startIndex, bool whole) {
   URegularExpression* regex = engine.regex;
   if (regex == nullptr || startIndex >= length) return kNothingFound;

@@ -12,6 +12,7 @@
 
 #include "common/RegularExpression.h"
 #include "common/internal/strings/SearchedText.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
@@ -44,7 +45,7 @@ vRegex::Status StatusOfFailure(UErrorCode status);
 
 // A start on the low half of a pair moves past the pair: the engine must
 // never start between the halves.
-uint32_t AlignedStart(const unsigned short* units, uint32_t length, uint32_t startIndex);
+uint32_t AlignedStart(const unicode::Unit* units, uint32_t length, uint32_t startIndex);
 
 // The outcome of one search: where the match lies, in the units of the form
 // searched, when the status is kMatched.
@@ -91,7 +92,7 @@ bool Report(const Outcome& outcome, int32_t* matchStart, Length* matchLength) {
 // One search of `length` units from `startIndex` (`whole`: the stretch from
 // the start to the end must match), the match checked to lie between the
 // start and the end.
-Outcome SearchUnits(const Engine& engine, const unsigned short* units, uint32_t length,
+Outcome SearchUnits(const Engine& engine, const unicode::Unit* units, uint32_t length,
                     uint32_t startIndex, bool whole);
 
 // One search of `text` from the caller's offset `startIndex` (below the

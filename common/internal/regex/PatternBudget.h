@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/RegularExpression.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
@@ -27,7 +28,7 @@ struct PatternWork {
 };
 
 // Counts `units`, compiled with regard to case when `caseSensitive`.
-PatternWork MeasurePattern(const unsigned short* units, uint32_t length, bool caseSensitive);
+PatternWork MeasurePattern(const unicode::Unit* units, uint32_t length, bool caseSensitive);
 
 // True when a pattern of `work` stays within `limits`.
 bool WithinCompileLimits(const PatternWork& work, const vRegex::CompileLimits& limits);

@@ -25,7 +25,7 @@ constexpr uint32_t kBlock = 256;
 
 }  // namespace
 
-uint32_t SearchedText::singleWeight(unsigned short unit) const {
+uint32_t SearchedText::singleWeight(unicode::Unit unit) const {
   if (map_ == Map::kUtf32Formula) return 1;
   return unicode::Utf8BytesOfUnit(unicode::IsSurrogate(unit) ? unicode::kReplacementCharacter
                                                              : unit);
@@ -41,7 +41,7 @@ uint64_t SearchedText::sum(uint32_t from, uint32_t to) const {
   // cut at either end is an unpaired half, counted as U+FFFD; the weights
   // give each half of a pair its share instead.
   const kernels::KernelTable& table = kernels::Active();
-  const unsigned short* units = units_ + from;
+  const unicode::Unit* units = units_ + from;
   const std::size_t count = to - from;
   const uint64_t cutLow = insidePair(from) ? 1 : 0;
   if (map_ == Map::kUtf32Formula) return table.utf32SizeOfUtf16(units, count) - cutLow;
@@ -54,7 +54,7 @@ bool SearchedText::insidePair(uint32_t unit) const {
          unicode::IsHighSurrogate(units_[unit - 1]);
 }
 
-void SearchedText::SetUtf16(const unsigned short* units, uint32_t length, Counted counted) {
+void SearchedText::SetUtf16(const unicode::Unit* units, uint32_t length, Counted counted) {
   units_ = units;
   length_ = length;
   switch (counted) {
@@ -80,7 +80,7 @@ void SearchedText::SetUtf8(const char* bytes, std::size_t size) {
   // Without a U+FFFD the text was well-formed, and the formula is exact: the
   // checkpoints are then filled in as conversions pass them. Otherwise the
   // whole sum tells whether every U+FFFD stood for three bytes.
-  const unsigned short replacement = unicode::kReplacementCharacter;
+  const unicode::Unit replacement = unicode::kReplacementCharacter;
   if (strings::FindUnits(units_, length_, &replacement, 1, 0) == strings::kNotFound) return;
   if (toCaller(length_) == size) return;
   map_ = Map::kUtf8Walk;

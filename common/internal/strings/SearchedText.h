@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/String.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
@@ -36,7 +37,7 @@ class SearchedText {
 
   // Units searched in place (vString, UTF-16 arrays), positions counted as
   // `counted` says.
-  void SetUtf16(const unsigned short* units, uint32_t length, Counted counted = Counted::kUnits);
+  void SetUtf16(const unicode::Unit* units, uint32_t length, Counted counted = Counted::kUnits);
   // UTF-8 of `size` bytes (none zero, size below npos), decoded here: one
   // U+FFFD per maximal ill-formed subsequence, positions in the caller's
   // bytes. Nothing of `bytes` is read after the call.
@@ -45,7 +46,7 @@ class SearchedText {
   // Unicode scalar value empties the text (and is logged by vString).
   void SetUtf32(const unsigned int* codePoints, uint32_t length);
 
-  const unsigned short* units() const { return units_; }
+  const unicode::Unit* units() const { return units_; }
   uint32_t length() const { return length_; }
 
   // The caller's offset of unit `unit` (at most length()); a unit inside a
@@ -62,7 +63,7 @@ class SearchedText {
 
   // Caller's units, for the formula maps, of one unit that is not half of a
   // pair, of a whole pair, and of a pair's high half alone.
-  uint32_t singleWeight(unsigned short unit) const;
+  uint32_t singleWeight(unicode::Unit unit) const;
   uint32_t pairWeight() const;
   uint32_t highHalfWeight() const;
   // The formula's caller units over units [from, to).
@@ -75,7 +76,7 @@ class SearchedText {
   bool insidePair(uint32_t unit) const;
 
   vString decoded_;
-  const unsigned short* units_ = nullptr;
+  const unicode::Unit* units_ = nullptr;
   uint32_t length_ = 0;
   Map map_ = Map::kIdentity;
   // The bytes an ill-formed UTF-8 subject is walked over (its own copy).
