@@ -38,13 +38,13 @@ constexpr uint32_t kMinLengthWithSuffix = kSuffixLength + 1;
 constexpr std::size_t kKeptSubjectMinBytes = 4096;
 constexpr std::size_t kKeptSubjectMaxBytes = std::size_t{64} << 20;
 
-using internal::regex::Ended;
+using internal::regex::Unmatched;
 using internal::regex::Engine;
-using internal::regex::Fitted;
+using internal::regex::TooLongUnlessAnswerable;
 using internal::regex::kMaxEngineLength;
 using internal::regex::kNothingFound;
 using internal::regex::Outcome;
-using internal::regex::Report;
+using internal::regex::StoreMatch;
 using internal::regex::SearchText;
 using internal::strings::SearchedText;
 
@@ -267,7 +267,7 @@ const SearchedText& vRegex::utf8Subject(const char* bytes, std::size_t size,
 Outcome vRegex::searchUtf8(const char* bytes, std::size_t size, uint32_t startIndex,
                            bool whole) const {
   if (startIndex >= size) return kNothingFound;
-  if (size >= vString::npos) return Ended(vRegex::Status::kSubjectTooLong);
+  if (size >= vString::npos) return Unmatched(vRegex::Status::kSubjectTooLong);
   SearchedText local;
   const SearchedText& text = utf8Subject(bytes, size, &local);
   return SearchText(Engine{regex_, limits_}, text, startIndex, whole);
@@ -277,9 +277,9 @@ bool vRegex::find(const vString& subject, int32_t* matchStart, uint32_t* matchLe
                   uint32_t startIndex) const {
   SearchedText text;
   text.SetUtf16(subject.data(), subject.length());
-  const Outcome outcome =
-      Fitted<uint32_t>(SearchText(Engine{regex_, limits_}, text, startIndex, false));
-  return answer(outcome, matchStart, matchLength);
+  const Outcome outcome = TooLongUnlessAnswerable<uint32_t>(
+      SearchText(Engine{regex_, limits_}, text, startIndex, false));
+  return storeFound(outcome, matchStart, matchLength);
 }
 
 bool vRegex::find(const unsigned short* subject, int32_t* matchStart, uint32_t* matchLength,
@@ -289,29 +289,30 @@ bool vRegex::find(const unsigned short* subject, int32_t* matchStart, uint32_t* 
 
 bool vRegex::find(const std::string& subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
-  const Outcome outcome = Fitted<uint32_t>(
+  const Outcome outcome = TooLongUnlessAnswerable<uint32_t>(
       searchUtf8(subject.data(), SearchedBytes(subject.data(), subject.size()), startIndex, false));
-  return answer(outcome, matchStart, matchLength);
+  return storeFound(outcome, matchStart, matchLength);
 }
 
 bool vRegex::find(const char* subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
   const std::size_t size = subject == nullptr ? 0 : std::strlen(subject);
-  const Outcome outcome = Fitted<uint32_t>(searchUtf8(subject, size, startIndex, false));
-  return answer(outcome, matchStart, matchLength);
+  const Outcome outcome =
+      TooLongUnlessAnswerable<uint32_t>(searchUtf8(subject, size, startIndex, false));
+  return storeFound(outcome, matchStart, matchLength);
 }
 
 bool vRegex::find(const unsigned int* subject, uint32_t subjectLength, int32_t* matchStart,
                   uint32_t* matchLength, uint32_t startIndex) const {
-  const Outcome outcome = Fitted<uint32_t>(
+  const Outcome outcome = TooLongUnlessAnswerable<uint32_t>(
       SearchUtf32(Engine{regex_, limits_}, subject, subjectLength, startIndex, false));
-  return answer(outcome, matchStart, matchLength);
+  return storeFound(outcome, matchStart, matchLength);
 }
 
 bool vRegex::matches(const vString& subject, uint32_t startIndex) const {
   SearchedText text;
   text.SetUtf16(subject.data(), subject.length());
-  return finish(SearchText(Engine{regex_, limits_}, text, startIndex, true).status);
+  return keepStatus(SearchText(Engine{regex_, limits_}, text, startIndex, true).status);
 }
 
 bool vRegex::matches(const unsigned short* subject, uint32_t startIndex) const {
@@ -319,19 +320,19 @@ bool vRegex::matches(const unsigned short* subject, uint32_t startIndex) const {
 }
 
 bool vRegex::matches(const std::string& subject, uint32_t startIndex) const {
-  return finish(
+  return keepStatus(
       searchUtf8(subject.data(), SearchedBytes(subject.data(), subject.size()), startIndex, true)
           .status);
 }
 
 bool vRegex::matches(const char* subject, uint32_t startIndex) const {
   const std::size_t size = subject == nullptr ? 0 : std::strlen(subject);
-  return finish(searchUtf8(subject, size, startIndex, true).status);
+  return keepStatus(searchUtf8(subject, size, startIndex, true).status);
 }
 
 bool vRegex::matches(const unsigned int* subject, uint32_t subjectLength,
                      uint32_t startIndex) const {
-  return finish(
+  return keepStatus(
       SearchUtf32(Engine{regex_, limits_}, subject, subjectLength, startIndex, true).status);
 }
 
@@ -426,15 +427,15 @@ vRegex::Limits vRegex::defaultLimits() {
 
 vRegex::Status vRegex::lastStatusOnThisThread() { return internal::regex::ThreadStatus(); }
 
-bool vRegex::finish(Status status) const {
+bool vRegex::keepStatus(Status status) const {
   status_ = status;
   internal::regex::RecordThreadStatus(status);
   return status == Status::kMatched;
 }
 
-bool vRegex::answer(const Outcome& outcome, int32_t* matchStart, uint32_t* matchLength) const {
-  finish(outcome.status);
-  return Report(outcome, matchStart, matchLength);
+bool vRegex::storeFound(const Outcome& outcome, int32_t* matchStart, uint32_t* matchLength) const {
+  keepStatus(outcome.status);
+  return StoreMatch(outcome, matchStart, matchLength);
 }
 
 }  // namespace velto

@@ -294,17 +294,18 @@ class VELTO_EXPORT vRegex {
 
   // Applies limits_ to the held expression.
   void applyLimits() const;
-  bool finish(Status status) const;
-  // finish() with a fitted match of find(), stored through the pointers
-  // that are not null.
-  bool answer(const internal::regex::Outcome& outcome, int32_t* matchStart,
-              uint32_t* matchLength) const;
+  // Keeps `status` as lastStatus() and the thread's; true for kMatched.
+  bool keepStatus(Status status) const;
+  // keepStatus() of find()'s outcome, checked to fit the results, and the
+  // match (or -1 and 0) stored through the pointers that are not null.
+  bool storeFound(const internal::regex::Outcome& outcome, int32_t* matchStart,
+                  uint32_t* matchLength) const;
   // The decoded form of a UTF-8 subject of `size` bytes, kept for the next
   // call when that is allowed and worth it.
-  const internal::strings::SearchedText& utf8Subject(const char* bytes, std::size_t size,
-                                            internal::strings::SearchedText* local) const;
-  internal::regex::Outcome searchUtf8(const char* bytes, std::size_t size, uint32_t startIndex,
-                               bool whole) const;
+  const internal::strings::SearchedText& utf8Subject(
+      const char* bytes, std::size_t size, internal::strings::SearchedText* local) const;
+  internal::regex::Outcome searchUtf8(const char* bytes, std::size_t size,
+                                      uint32_t startIndex, bool whole) const;
 
   URegularExpression* regex_;
   Limits limits_;

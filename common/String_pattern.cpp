@@ -17,17 +17,19 @@ namespace {
 
 using internal::regex::Outcome;
 using internal::regex::RegexInternals;
-using internal::regex::Report;
+using internal::regex::StoreMatch;
+using internal::regex::TooLongUnlessAnswerable;
+using internal::regex::Unmatched;
 using internal::strings::SearchedText;
 
-// Keeps the status of `outcome`, fitted to the signed results (a match whose
+// Keeps the status of `outcome`, checked against the signed results (a match whose
 // start or length would not fit is no match, and the status says why), and
 // stores it through the pointers that are not null.
-bool Answer(const vRegex& regex, const Outcome& outcome, int32_t* matchStart,
-            int32_t* matchLength) {
-  const Outcome fitted = internal::regex::Fitted<int32_t>(outcome);
-  RegexInternals::Finish(regex, fitted.status);
-  return Report(fitted, matchStart, matchLength);
+bool StoreFound(const vRegex& regex, const Outcome& outcome, int32_t* matchStart,
+                int32_t* matchLength) {
+  const Outcome answerable = TooLongUnlessAnswerable<int32_t>(outcome);
+  RegexInternals::KeepStatus(regex, answerable.status);
+  return StoreMatch(answerable, matchStart, matchLength);
 }
 
 // The expression for `pattern`, or null after create's log line and the
@@ -57,7 +59,7 @@ bool FindOnce(const vRegex& regex, const vString& subject, SearchedText::Counted
     outcome = internal::regex::SearchText(RegexInternals::EngineOf(regex), text,
                                    static_cast<uint32_t>(startIndex), false);
   }
-  return Answer(regex, outcome, matchStart, matchLength);
+  return StoreFound(regex, outcome, matchStart, matchLength);
 }
 
 // As above, for the UTF-8 `text` searched through vRegex::find.
@@ -67,10 +69,10 @@ bool FindOnce(const vRegex& regex, const char* text, int32_t* matchStart, int32_
   uint32_t length = 0;
   // A negative start becomes an index beyond every text and finds nothing.
   if (!regex.find(text, &start, &length, static_cast<uint32_t>(startIndex))) {
-    return Answer(regex, internal::regex::Ended(regex.lastStatus()), matchStart, matchLength);
+    return StoreFound(regex, Unmatched(regex.lastStatus()), matchStart, matchLength);
   }
   const uint64_t matchBegin = static_cast<uint32_t>(start);
-  return Answer(regex, Outcome{vRegex::Status::kMatched, matchBegin, matchBegin + length},
+  return StoreFound(regex, Outcome{vRegex::Status::kMatched, matchBegin, matchBegin + length},
                 matchStart, matchLength);
 }
 
@@ -80,7 +82,7 @@ bool FindCounted(const vString& subject, const vString& pattern, SearchedText::C
                  int32_t* matchStart, int32_t* matchLength, bool caseSensitive,
                  int32_t startIndex) {
   const internal::regex::RegexLease regex = Compile(pattern, caseSensitive);
-  if (!regex) return Report(internal::regex::kNothingFound, matchStart, matchLength);
+  if (!regex) return StoreMatch(internal::regex::kNothingFound, matchStart, matchLength);
   return FindOnce(*regex, subject, counted, matchStart, matchLength, startIndex);
 }
 

@@ -53,7 +53,7 @@ Outcome SearchUnits(const Engine& engine, const unicode::Unit* units, uint32_t l
                     uint32_t startIndex, bool whole) {
   URegularExpression* regex = engine.regex;
   if (regex == nullptr || startIndex >= length) return kNothingFound;
-  if (length > kMaxEngineLength) return Ended(vRegex::Status::kSubjectTooLong);
+  if (length > kMaxEngineLength) return Unmatched(vRegex::Status::kSubjectTooLong);
   const uint32_t start = AlignedStart(units, length, startIndex);
   if (start >= length) return kNothingFound;
   UErrorCode status = U_ZERO_ERROR;
@@ -64,22 +64,22 @@ Outcome SearchUnits(const Engine& engine, const unicode::Unit* units, uint32_t l
     CheckCall(engine, status, kMatchesSetTextLine);
     const bool matched = uregex_matches(regex, engineStart, &status);
     CheckCall(engine, status, kMatchesLine);
-    if (U_FAILURE(status)) return Ended(StatusOfFailure(status));
+    if (U_FAILURE(status)) return Unmatched(StatusOfFailure(status));
     return matched ? Outcome{vRegex::Status::kMatched, start, length} : kNothingFound;
   }
   uregex_setText(regex, units, engineLength, &status);
   CheckCall(engine, status, kFindSetTextLine);
   const bool found = uregex_find(regex, engineStart, &status);
   CheckCall(engine, status, kFindLine);
-  if (U_FAILURE(status)) return Ended(StatusOfFailure(status));
+  if (U_FAILURE(status)) return Unmatched(StatusOfFailure(status));
   if (!found) return kNothingFound;
   const int32_t matchStart = uregex_start(regex, kFullMatchGroup, &status);
   CheckCall(engine, status, kFindStartLine);
   const int32_t matchEnd = uregex_end(regex, kFullMatchGroup, &status);
   CheckCall(engine, status, kFindEndLine);
-  if (U_FAILURE(status)) return Ended(StatusOfFailure(status));
+  if (U_FAILURE(status)) return Unmatched(StatusOfFailure(status));
   if (matchStart < engineStart || matchEnd < matchStart || matchEnd > engineLength) {
-    return Ended(vRegex::Status::kEngineError);
+    return Unmatched(vRegex::Status::kEngineError);
   }
   return {vRegex::Status::kMatched, static_cast<uint32_t>(matchStart),
           static_cast<uint32_t>(matchEnd)};

@@ -56,7 +56,8 @@ struct Outcome {
 };
 
 constexpr Outcome kNothingFound = {vRegex::Status::kNoMatch, 0, 0};
-inline Outcome Ended(vRegex::Status status) { return {status, 0, 0}; }
+// A search that ended without a match, `status` saying why.
+inline Outcome Unmatched(vRegex::Status status) { return {status, 0, 0}; }
 
 // Whether a match over the caller's offsets [start, end) can be answered:
 // its start as an int32_t and its length as a `Length`. One that cannot is
@@ -69,18 +70,18 @@ constexpr bool FitsAnswer(uint64_t start, uint64_t end) {
 
 // `outcome`, or kSubjectTooLong for a match that does not fit the answer.
 template <typename Length>
-Outcome Fitted(const Outcome& outcome) {
+Outcome TooLongUnlessAnswerable(const Outcome& outcome) {
   if (outcome.status != vRegex::Status::kMatched) return outcome;
   if (!FitsAnswer<Length>(outcome.start, outcome.end)) {
-    return Ended(vRegex::Status::kSubjectTooLong);
+    return Unmatched(vRegex::Status::kSubjectTooLong);
   }
   return outcome;
 }
 
-// Stores a fitted match, or -1 and 0, through the pointers that are not null;
+// Stores a match that fits the results, or -1 and 0, through the pointers that are not null;
 // true for a match.
 template <typename Length>
-bool Report(const Outcome& outcome, int32_t* matchStart, Length* matchLength) {
+bool StoreMatch(const Outcome& outcome, int32_t* matchStart, Length* matchLength) {
   const bool found = outcome.status == vRegex::Status::kMatched;
   if (matchStart != nullptr) *matchStart = found ? static_cast<int32_t>(outcome.start) : -1;
   if (matchLength != nullptr) {

@@ -26,7 +26,9 @@ struct RegexInternals {
   static Engine EngineOf(const vRegex& regex) { return Engine{regex.regex_, regex.limits_}; }
   // Keeps `status` as the last status of `regex` and of the thread, as the
   // object's own searches do; true for a match.
-  static bool Finish(const vRegex& regex, vRegex::Status status) { return regex.finish(status); }
+  static bool KeepStatus(const vRegex& regex, vRegex::Status status) {
+    return regex.keepStatus(status);
+  }
   // For objects that outlive their callers' subjects (the one-shot cache,
   // the shared pattern's clones): no UTF-8 subject is kept between calls.
   static void KeepNoSubjects(vRegex* regex) {
