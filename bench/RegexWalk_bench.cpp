@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/Suites.h"
 #include "common/RegularExpression.h"
 #include "common/SharedRegex.h"
-#include "Suites.h"
 
 namespace velto_bench {
 

@@ -34,12 +34,12 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSupport.h"
-#include "ReferenceModel.h"
 #include "common/RegularExpression.h"
 #include "common/String.h"
 #include "common/UTFConversionUtil.h"
 #include "common/internal/regex/Internals.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/ReferenceModel.h"
 
 namespace {
 

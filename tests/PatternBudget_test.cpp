@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "RegexTestUtil.h"
-#include "TestUtil.h"
 #include "common/RegularExpression.h"
 #include "common/String.h"
 #include "common/internal/regex/PatternBudget.h"
+#include "tests/RegexTestUtil.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {

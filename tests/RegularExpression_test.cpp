@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
-#include "RegexTestUtil.h"
-#include "TestUtil.h"
-#include "common/internal/regex/Check.h"
 #include "common/RegularExpression.h"
 #include "common/String.h"
+#include "common/internal/regex/Check.h"
 #include "platform/check_log.h"
+#include "tests/LogCapture.h"
+#include "tests/RegexTestUtil.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {

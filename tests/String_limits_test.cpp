@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "LogCapture.h"
-#include "TestUtil.h"
-#include "common/internal/strings/LogQuote.h"
 #include "common/String.h"
+#include "common/internal/strings/LogQuote.h"
+#include "tests/LogCapture.h"
+#include "tests/TestUtil.h"
 #if VELTO_COMMON_HAS_REGEX
 #include "common/RegularExpression.h"
 #endif

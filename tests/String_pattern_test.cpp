@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
-#include "TestUtil.h"
 #include "common/RegularExpression.h"
 #include "common/String.h"
 #include "common/internal/regex/PatternCache.h"
+#include "tests/LogCapture.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {
