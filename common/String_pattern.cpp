@@ -6,9 +6,9 @@
 
 #include "common/RegularExpression.h"
 #include "common/String.h"
-#include "common/internal/regex/PatternCache.h"
 #include "common/internal/regex/Engine.h"
 #include "common/internal/regex/Internals.h"
+#include "common/internal/regex/PatternCache.h"
 #include "common/internal/strings/SearchedText.h"
 
 namespace velto {
@@ -22,9 +22,9 @@ using internal::regex::TooLongUnlessAnswerable;
 using internal::regex::Unmatched;
 using internal::strings::SearchedText;
 
-// Keeps the status of `outcome`, checked against the signed results (a match whose
-// start or length would not fit is no match, and the status says why), and
-// stores it through the pointers that are not null.
+// Keeps the status of `outcome`, checked against the signed results (a
+// match whose start or length would not fit is no match, and the status
+// says why), and stores it through the pointers that are not null.
 bool StoreFound(const vRegex& regex, const Outcome& outcome, int32_t* matchStart,
                 int32_t* matchLength) {
   const Outcome answerable = TooLongUnlessAnswerable<int32_t>(outcome);
@@ -57,7 +57,7 @@ bool FindOnce(const vRegex& regex, const vString& subject, SearchedText::Counted
   Outcome outcome = internal::regex::kNothingFound;
   if (startIndex >= 0 && static_cast<uint64_t>(startIndex) < text.callerSize()) {
     outcome = internal::regex::SearchText(RegexInternals::EngineOf(regex), text,
-                                   static_cast<uint32_t>(startIndex), false);
+                                          static_cast<uint32_t>(startIndex), false);
   }
   return StoreFound(regex, outcome, matchStart, matchLength);
 }
@@ -72,8 +72,9 @@ bool FindOnce(const vRegex& regex, const char* text, int32_t* matchStart, int32_
     return StoreFound(regex, Unmatched(regex.lastStatus()), matchStart, matchLength);
   }
   const uint64_t matchBegin = static_cast<uint32_t>(start);
+  // The length is signed here: one past int32_t is refused, not wrapped.
   return StoreFound(regex, Outcome{vRegex::Status::kMatched, matchBegin, matchBegin + length},
-                matchStart, matchLength);
+                    matchStart, matchLength);
 }
 
 // The one-shot search with positions counted as `counted` says; a pattern
