@@ -1,14 +1,15 @@
-// A subject as the engine searches it (UTF-16 units) together with the map
-// from those units back to the caller's own (bytes, code points), made once
-// per subject so that each conversion costs a bounded walk, not one from the
-// beginning. Internal: not installed, and may change at any time.
+// A subject as the regex engine searches it (UTF-16 units) together with the
+// map from those units back to the caller's own (units, bytes, code points),
+// made once per subject so that each conversion costs a bounded walk, not
+// one from the beginning: the one subject type of every regex search.
+// Internal: not installed, and may change at any time.
 //
 // Why UTF-8 is decoded rather than searched in place through ICU's UText
 // (utext_openUTF8, uregex_setUText, positions from uregex_start64): there
-// the engine walked a 1 MiB Cyrillic text 2.3 times slower than decoding it
-// and searching UTF-16 (22 ms against 9.5 ms), and from a start index inside
-// a four-byte character it reported a match starting inside it, where the
-// rule is to move on to the next character.
+// the engine walked long non-ASCII text markedly slower than decoding it and
+// searching UTF-16, and from a start index inside a four-byte character it
+// reported a match starting inside it, where the rule is to move on to the
+// next character.
 #ifndef VELTO_COMMON_INTERNAL_STRINGS_SEARCHED_TEXT_H_
 #define VELTO_COMMON_INTERNAL_STRINGS_SEARCHED_TEXT_H_
 
