@@ -18,7 +18,7 @@
 #include "common/internal/strings/LogQuote.h"
 #include "common/internal/strings/SearchedText.h"
 #include "common/unicode/Utf16.h"
-#include "platform/android_log.h"
+#include "platform/AndroidLog.h"
 
 namespace velto {
 

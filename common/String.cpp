@@ -6,7 +6,7 @@
 #include <ostream>
 #include <utility>
 
-#include "platform/android_log.h"
+#include "platform/AndroidLog.h"
 #include "common/unicode/LowerCaseTable.h"
 #include "common/internal/strings/String16Util.h"
 #include "common/internal/strings/StringUtil.h"

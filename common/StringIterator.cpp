@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/android_log.h"
+#include "platform/AndroidLog.h"
 #include "common/internal/strings/CodePointCursor.h"
 #include "common/internal/strings/LogQuote.h"
 

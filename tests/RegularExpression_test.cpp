@@ -11,7 +11,7 @@
 #include "common/RegularExpression.h"
 #include "common/String.h"
 #include "common/internal/regex/Check.h"
-#include "platform/check_log.h"
+#include "platform/CheckLog.h"
 #include "tests/LogCapture.h"
 #include "tests/RegexTestUtil.h"
 #include "tests/TestUtil.h"

@@ -24,7 +24,7 @@
 #include "common/StringIterator.h"
 #include "common/UTFConversionUtil.h"
 #include "common/internal/strings/ValueLimit.h"
-#include "platform/android_log.h"
+#include "platform/AndroidLog.h"
 
 namespace velto {
 namespace {

@@ -1,8 +1,8 @@
 // The check report after ICU calls, and the thread's last search status.
 #include "common/internal/regex/Check.h"
 
-#include "platform/android_log.h"
-#include "platform/check_log.h"
+#include "platform/AndroidLog.h"
+#include "platform/CheckLog.h"
 
 namespace velto {
 namespace internal {

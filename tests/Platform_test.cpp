@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/android_log.h"
-#include "platform/check_log.h"
+#include "platform/AndroidLog.h"
+#include "platform/CheckLog.h"
 #include "tests/LogCapture.h"
 
 namespace velto {
