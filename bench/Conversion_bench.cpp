@@ -4,7 +4,7 @@
 // caller converting text at an interface boundary does.
 #include <unicode/ustring.h>
 
-#include "Suites.h"
+#include "bench/Suites.h"
 
 namespace velto_bench {
 

@@ -1,7 +1,7 @@
 // Value semantics: copying, substring and growing a vector of values,
 // against the same with std::u16string. These are the costs every other
 // operation that returns a new value pays on top of its own work.
-#include "Suites.h"
+#include "bench/Suites.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // hashCode against the loop the hash is defined by: h = h * 131 + c over the
 // code points, modulo 2^32.
-#include "Suites.h"
+#include "bench/Suites.h"
 
 namespace velto_bench {
 

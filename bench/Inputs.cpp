@@ -2,7 +2,7 @@
 // made up but shaped like real text: frequent short words, sentences with
 // punctuation, paragraphs, so that searches see partial matches and the
 // converters see the mix of sequence lengths each kind of text has.
-#include "Inputs.h"
+#include "bench/Inputs.h"
 
 #include <unicode/ustring.h>
 

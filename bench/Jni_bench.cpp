@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/Suites.h"
 #include "common/Jni.h"
-#include "Suites.h"
 
 namespace velto_bench {
 

@@ -9,7 +9,7 @@
 #include <locale>
 #include <string>
 
-#include "Suites.h"
+#include "bench/Suites.h"
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

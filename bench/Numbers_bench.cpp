@@ -6,7 +6,7 @@
 // so that branch predictors do not learn one length. The baselines work on
 // the number's text as a std::string, as a caller without this library
 // holds it; ours start from (or give) a vString.
-#include "Suites.h"
+#include "bench/Suites.h"
 
 #include <charconv>
 #include <climits>

@@ -28,7 +28,7 @@
 #include "simdutf.h"
 #endif
 
-#include "Suites.h"
+#include "bench/Suites.h"
 
 namespace velto_bench {
 

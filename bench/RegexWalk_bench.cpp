@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/Suites.h"
 #include "common/RegularExpression.h"
 #include "common/SharedRegex.h"
-#include "Suites.h"
 
 namespace velto_bench {
 
@@ -169,6 +169,42 @@ Found CompileEachCall(const velto::vString& pattern, const velto::vString& text)
   return regex ? PrecompiledFind(*regex, text) : Found();
 }
 
+// The one-shot member with UTF-8 positions (a UTF-8 pattern) and the find()
+// it answers as: the same precompiled expression over the subject's UTF-8.
+Found OneShotMatchUtf8(const velto::vString& text, const char* pattern) {
+  Found f;
+  f.found = text.matches(pattern, &f.start, &f.length, true, 0);
+  return f;
+}
+
+Found PrecompiledFindUtf8(const velto::vRegex& regex, const std::string& utf8) {
+  Found f;
+  uint32_t length = 0;
+  f.found = regex.find(utf8, &f.start, &length, 0);
+  f.length = static_cast<int32_t>(length);
+  return f;
+}
+
+void RegisterOneShotUtf8(const OneShot& shot) {
+  Register(BenchName("RegexOneShot", kOurs, std::string(shot.name) + "-utf8", "70B"),
+           [shot](benchmark::State& state) {
+             const velto::vString text(kShortSubject, velto::vString::npos);
+             std::unique_ptr<velto::vRegex> regex(velto::vRegex::create(shot.pattern, true));
+             const Found ours = OneShotMatchUtf8(text, shot.pattern);
+             if (!Verified(state, ours.found && ours == PrecompiledFindUtf8(*regex, text.toUTF8()),
+                           "vString::matches differs from vRegex::find over UTF-8")) {
+               return;
+             }
+             for (auto _ : state) benchmark::DoNotOptimize(OneShotMatchUtf8(text, shot.pattern));
+           });
+  Register(BenchName("RegexOneShot", "precompiled", std::string(shot.name) + "-utf8", "70B"),
+           [shot](benchmark::State& state) {
+             const std::string utf8 = velto::vString(kShortSubject, velto::vString::npos).toUTF8();
+             std::unique_ptr<velto::vRegex> regex(velto::vRegex::create(shot.pattern, true));
+             for (auto _ : state) benchmark::DoNotOptimize(PrecompiledFindUtf8(*regex, utf8));
+           });
+}
+
 void RegisterOneShot(const OneShot& shot) {
   Register(BenchName("RegexOneShot", kOurs, shot.name, "70B"), [shot](benchmark::State& state) {
     const velto::vString text(kShortSubject, velto::vString::npos);
@@ -248,7 +284,10 @@ void RegisterShared(int threads) {
 
 void RegisterRegexWalkBenchmarks() {
   for (const Size& size : kWalkSizes) RegisterAllMatches(size);
-  for (const OneShot& shot : kOneShots) RegisterOneShot(shot);
+  for (const OneShot& shot : kOneShots) {
+    RegisterOneShot(shot);
+    RegisterOneShotUtf8(shot);
+  }
   // Built here, before any thread runs, as a program would at start-up.
   SharedSubject();
   for (int threads : {1, 4, 16}) RegisterShared(threads);

@@ -7,8 +7,8 @@
 // every search scans the whole text before it finds its match.
 #include <unicode/uregex.h>
 
+#include "bench/Suites.h"
 #include "common/RegularExpression.h"
-#include "Suites.h"
 
 namespace velto_bench {
 

@@ -8,7 +8,7 @@
 // almost the whole needle at every position.
 #include <unicode/unistr.h>
 
-#include "Suites.h"
+#include "bench/Suites.h"
 
 namespace velto_bench {
 

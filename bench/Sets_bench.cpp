@@ -1,7 +1,7 @@
 // Character-set search and splitting against the straightforward loops a
 // user would write over std::u16string: decode each code point, compare it
 // with each member of the set.
-#include "Suites.h"
+#include "bench/Suites.h"
 
 #include <vector>
 

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <utility>
 
+#include "bench/Inputs.h"
 #include "common/String.h"
-#include "Inputs.h"
 
 namespace velto_bench {
 

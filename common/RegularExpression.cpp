@@ -10,35 +10,24 @@
 #include <memory>
 #include <string>
 
-#include "platform/android_log.h"
-#include "platform/check_log.h"
-#include "common/internal/LogQuote.h"
-#include "common/internal/PatternBudget.h"
-#include "common/internal/RegexCheck.h"
-#include "common/internal/RegexEngine.h"
-#include "common/internal/RegexInternals.h"
-#include "common/internal/SearchedText.h"
+#include "common/internal/regex/Check.h"
+#include "common/internal/regex/Engine.h"
+#include "common/internal/regex/Internals.h"
+#include "common/internal/regex/MatchWalk.h"
+#include "common/internal/regex/PatternBudget.h"
+#include "common/internal/strings/LogQuote.h"
+#include "common/internal/strings/SearchedText.h"
+#include "common/unicode/Utf16.h"
+#include "platform/AndroidLog.h"
 
 namespace velto {
-
-namespace internal {
-
-void CheckEngineStatus(UErrorCode status, int line) {
-  if (platform::g_dcheck_state != 1) return;
-  if (platform::GetMinLogLevel() > platform::LOG_DCHECK) return;
-  if (U_SUCCESS(status)) return;
-  platform::LogMessage("common/RegularExpression", line, platform::LOG_DCHECK).stream()
-      << "Check failed: U_SUCCESS(status). ";
-}
-
-}  // namespace internal
 
 namespace {
 
 constexpr char kCreateTag[] = "common/RegularExpression (57) ";
 
-constexpr unsigned short kSlash = 0x2F;
-constexpr unsigned short kSmallI = 0x69;
+constexpr unicode::Unit kSlash = 0x2F;
+constexpr unicode::Unit kSmallI = 0x69;
 constexpr uint32_t kSuffixLength = 2;
 // "/i" alone is a pattern, not a suffix.
 constexpr uint32_t kMinLengthWithSuffix = kSuffixLength + 1;
@@ -49,12 +38,15 @@ constexpr uint32_t kMinLengthWithSuffix = kSuffixLength + 1;
 constexpr std::size_t kKeptSubjectMinBytes = 4096;
 constexpr std::size_t kKeptSubjectMaxBytes = std::size_t{64} << 20;
 
-using internal::Ended;
-using internal::Engine;
-using internal::kMaxEngineLength;
-using internal::kNothingFound;
-using internal::Outcome;
-using internal::SearchedText;
+using internal::regex::Unmatched;
+using internal::regex::Engine;
+using internal::regex::TooLongUnlessAnswerable;
+using internal::regex::kMaxEngineLength;
+using internal::regex::kNothingFound;
+using internal::regex::Outcome;
+using internal::regex::StoreMatch;
+using internal::regex::SearchText;
+using internal::strings::SearchedText;
 
 // A pattern ready for ICU: the caller's units less a "/i" suffix, and the
 // case rule that follows from the suffix and the caller's flag.
@@ -89,9 +81,9 @@ std::atomic<uint32_t> g_compileCountedRepeats{vRegex::CompileLimits().countedRep
 // limits, which ICU never sees).
 URegularExpression* Open(const PreparedPattern& pattern, UErrorCode* status, bool* refused) {
   *refused = false;
-  const internal::PatternWork work = internal::MeasurePattern(
+  const internal::regex::PatternWork work = internal::regex::MeasurePattern(
       pattern.units.data(), pattern.units.length(), pattern.caseSensitive);
-  if (!internal::WithinCompileLimits(work, vRegex::compileLimits())) {
+  if (!internal::regex::WithinCompileLimits(work, vRegex::compileLimits())) {
     *refused = true;
     *status = U_REGEX_PATTERN_TOO_BIG;
     return nullptr;
@@ -111,7 +103,7 @@ URegularExpression* Open(const PreparedPattern& pattern, UErrorCode* status, boo
 }
 
 void RecordCompileFailure(bool refused) {
-  internal::RecordThreadStatus(refused ? vRegex::Status::kPatternTooComplex
+  internal::regex::RecordThreadStatus(refused ? vRegex::Status::kPatternTooComplex
                                        : vRegex::Status::kInvalidPattern);
 }
 
@@ -119,31 +111,16 @@ void LogInvalidPattern(const vString& pattern, UErrorCode status) {
   // The priority names live in velto::platform here and globally on Android.
   using namespace platform;
   // Quoted up to a fixed cut, so that a huge pattern writes a short line.
-  const std::string utf8 = internal::QuoteForLog(pattern);
+  const std::string utf8 = internal::strings::QuoteForLog(pattern);
   AndroidLogPrint(ANDROID_LOG_ERROR, kCreateTag,
                   "Invalid pattern passed for creating regex:'%s' \tError Code:%s", utf8.c_str(),
                   u_errorName(status));
 }
 
-// The status each search leaves for its thread, for callers of the one-shot
-// members, which have no object to ask.
-thread_local vRegex::Status t_lastStatus = vRegex::Status::kNoMatch;
-
 // The process-wide limits: written once at start-up, read when an object is
 // made, never on the search path.
 std::atomic<uint32_t> g_defaultMatchSteps{0};
 std::atomic<uint32_t> g_defaultStackBytes{0};
-
-// A search of `text` from the caller's `startIndex` (below the caller's
-// size), with the match converted back to the caller's units.
-Outcome SearchMapped(const Engine& engine, const SearchedText& text, uint64_t startIndex,
-                     bool whole) {
-  const Outcome found = internal::SearchUnits(engine, text.units(), text.length(),
-                                              text.fromCaller(startIndex), whole);
-  if (found.status != vRegex::Status::kMatched || whole) return found;
-  const uint64_t start = text.toCaller(static_cast<uint32_t>(found.start));
-  return {vRegex::Status::kMatched, start, text.toCaller(static_cast<uint32_t>(found.end))};
-}
 
 // The values of `subject` before its first zero, reading at most `length`.
 uint32_t SearchedCodePoints(const unsigned int* subject, uint32_t length) {
@@ -163,30 +140,8 @@ Outcome SearchUtf32(const Engine& engine, const unsigned int* subject, uint32_t 
   SearchedText text;
   text.SetUtf32(subject, length);
   if (text.length() == 0) return kNothingFound;  // an invalid value emptied it
-  return SearchMapped(engine, text, startIndex, whole);
+  return SearchText(engine, text, startIndex, whole);
 }
-
-// A match whose start does not fit the signed start of the results, or
-// whose length does not fit the unsigned one, is reported as too long
-// rather than wrapped.
-Outcome Fitted(const Outcome& outcome) {
-  if (outcome.status != vRegex::Status::kMatched) return outcome;
-  if (outcome.start > kMaxEngineLength || outcome.end - outcome.start > UINT32_MAX) {
-    return Ended(vRegex::Status::kSubjectTooLong);
-  }
-  return outcome;
-}
-
-// Stores a match, or -1 and 0, through the pointers that are not null.
-bool Report(const Outcome& outcome, int32_t* matchStart, uint32_t* matchLength) {
-  const bool found = outcome.status == vRegex::Status::kMatched;
-  if (matchStart != nullptr) *matchStart = found ? static_cast<int32_t>(outcome.start) : -1;
-  if (matchLength != nullptr) {
-    *matchLength = found ? static_cast<uint32_t>(outcome.end - outcome.start) : 0;
-  }
-  return found;
-}
-
 
 // The bytes before the first zero byte of `size` at `subject`, the part
 // that is searched.
@@ -197,8 +152,6 @@ std::size_t SearchedBytes(const char* subject, std::size_t size) {
 }
 
 }  // namespace
-
-void internal::RecordThreadStatus(vRegex::Status status) { t_lastStatus = status; }
 
 vRegex::vRegex(URegularExpression* regex) : regex_(regex), limits_(defaultLimits()) {
   // Without limits an adopted expression keeps whatever its owner set.
@@ -302,7 +255,7 @@ const SearchedText& vRegex::utf8Subject(const char* bytes, std::size_t size,
       std::memcmp(utf8Cache_->bytes.data(), bytes, size) == 0) {
     return utf8Cache_->text;
   }
-  if (!utf8Cache_) utf8Cache_ = std::make_unique<internal::Utf8FindCache>();
+  if (!utf8Cache_) utf8Cache_ = std::make_unique<internal::regex::Utf8FindCache>();
   utf8Cache_->bytes.assign(bytes, size);
   utf8Cache_->text.SetUtf8(bytes, size);
   return utf8Cache_->text;
@@ -314,18 +267,19 @@ const SearchedText& vRegex::utf8Subject(const char* bytes, std::size_t size,
 Outcome vRegex::searchUtf8(const char* bytes, std::size_t size, uint32_t startIndex,
                            bool whole) const {
   if (startIndex >= size) return kNothingFound;
-  if (size >= vString::npos) return Ended(vRegex::Status::kSubjectTooLong);
+  if (size >= vString::npos) return Unmatched(vRegex::Status::kSubjectTooLong);
   SearchedText local;
   const SearchedText& text = utf8Subject(bytes, size, &local);
-  return SearchMapped(Engine{regex_, limits_}, text, startIndex, whole);
+  return SearchText(Engine{regex_, limits_}, text, startIndex, whole);
 }
 
 bool vRegex::find(const vString& subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
-  const Outcome outcome = internal::SearchUnits(Engine{regex_, limits_}, subject.data(),
-                                                subject.length(), startIndex, false);
-  finish(outcome.status);
-  return Report(outcome, matchStart, matchLength);
+  SearchedText text;
+  text.SetUtf16(subject.data(), subject.length());
+  const Outcome outcome = TooLongUnlessAnswerable<uint32_t>(
+      SearchText(Engine{regex_, limits_}, text, startIndex, false));
+  return storeFound(outcome, matchStart, matchLength);
 }
 
 bool vRegex::find(const unsigned short* subject, int32_t* matchStart, uint32_t* matchLength,
@@ -335,32 +289,30 @@ bool vRegex::find(const unsigned short* subject, int32_t* matchStart, uint32_t* 
 
 bool vRegex::find(const std::string& subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
-  const Outcome outcome = Fitted(
+  const Outcome outcome = TooLongUnlessAnswerable<uint32_t>(
       searchUtf8(subject.data(), SearchedBytes(subject.data(), subject.size()), startIndex, false));
-  finish(outcome.status);
-  return Report(outcome, matchStart, matchLength);
+  return storeFound(outcome, matchStart, matchLength);
 }
 
 bool vRegex::find(const char* subject, int32_t* matchStart, uint32_t* matchLength,
                   uint32_t startIndex) const {
   const std::size_t size = subject == nullptr ? 0 : std::strlen(subject);
-  const Outcome outcome = Fitted(searchUtf8(subject, size, startIndex, false));
-  finish(outcome.status);
-  return Report(outcome, matchStart, matchLength);
+  const Outcome outcome =
+      TooLongUnlessAnswerable<uint32_t>(searchUtf8(subject, size, startIndex, false));
+  return storeFound(outcome, matchStart, matchLength);
 }
 
 bool vRegex::find(const unsigned int* subject, uint32_t subjectLength, int32_t* matchStart,
                   uint32_t* matchLength, uint32_t startIndex) const {
-  const Outcome outcome = Fitted(
+  const Outcome outcome = TooLongUnlessAnswerable<uint32_t>(
       SearchUtf32(Engine{regex_, limits_}, subject, subjectLength, startIndex, false));
-  finish(outcome.status);
-  return Report(outcome, matchStart, matchLength);
+  return storeFound(outcome, matchStart, matchLength);
 }
 
 bool vRegex::matches(const vString& subject, uint32_t startIndex) const {
-  return finish(internal::SearchUnits(Engine{regex_, limits_}, subject.data(), subject.length(),
-                                      startIndex, true)
-                    .status);
+  SearchedText text;
+  text.SetUtf16(subject.data(), subject.length());
+  return keepStatus(SearchText(Engine{regex_, limits_}, text, startIndex, true).status);
 }
 
 bool vRegex::matches(const unsigned short* subject, uint32_t startIndex) const {
@@ -368,19 +320,19 @@ bool vRegex::matches(const unsigned short* subject, uint32_t startIndex) const {
 }
 
 bool vRegex::matches(const std::string& subject, uint32_t startIndex) const {
-  return finish(
+  return keepStatus(
       searchUtf8(subject.data(), SearchedBytes(subject.data(), subject.size()), startIndex, true)
           .status);
 }
 
 bool vRegex::matches(const char* subject, uint32_t startIndex) const {
   const std::size_t size = subject == nullptr ? 0 : std::strlen(subject);
-  return finish(searchUtf8(subject, size, startIndex, true).status);
+  return keepStatus(searchUtf8(subject, size, startIndex, true).status);
 }
 
 bool vRegex::matches(const unsigned int* subject, uint32_t subjectLength,
                      uint32_t startIndex) const {
-  return finish(
+  return keepStatus(
       SearchUtf32(Engine{regex_, limits_}, subject, subjectLength, startIndex, true).status);
 }
 
@@ -390,20 +342,20 @@ namespace {
 
 // Units before the first zero unit, counted no further than the engine can
 // search (one more says "too long").
-uint32_t SearchedUnits(const unsigned short* subject) {
+uint32_t SearchedUnits(const unicode::Unit* subject) {
   uint32_t count = 0;
   if (subject == nullptr) return 0;
   while (count <= kMaxEngineLength && subject[count] != 0) ++count;
   return count;
 }
 
-std::unique_ptr<internal::MatchWalk> Walk(const Engine& engine, uint32_t startIndex) {
-  return std::make_unique<internal::MatchWalk>(engine, startIndex);
+std::unique_ptr<internal::regex::MatchWalk> Walk(const Engine& engine, uint32_t startIndex) {
+  return std::make_unique<internal::regex::MatchWalk>(engine, startIndex);
 }
 
 vRegexMatches Utf8Walk(const Engine& engine, const char* bytes, std::size_t size,
                        uint32_t startIndex) {
-  std::unique_ptr<internal::MatchWalk> walk = Walk(engine, startIndex);
+  std::unique_ptr<internal::regex::MatchWalk> walk = Walk(engine, startIndex);
   if (size >= vString::npos) {
     walk->refuse(vRegex::Status::kSubjectTooLong);
   } else {
@@ -416,14 +368,14 @@ vRegexMatches Utf8Walk(const Engine& engine, const char* bytes, std::size_t size
 }  // namespace
 
 vRegexMatches vRegex::allMatches(const vString& subject, uint32_t startIndex) const {
-  std::unique_ptr<internal::MatchWalk> walk = Walk(Engine{regex_, limits_}, startIndex);
+  std::unique_ptr<internal::regex::MatchWalk> walk = Walk(Engine{regex_, limits_}, startIndex);
   walk->text().SetUtf16(subject.data(), subject.length());
   walk->ready(subject.length());
   return vRegexMatches(std::move(walk));
 }
 
 vRegexMatches vRegex::allMatches(const unsigned short* subject, uint32_t startIndex) const {
-  std::unique_ptr<internal::MatchWalk> walk = Walk(Engine{regex_, limits_}, startIndex);
+  std::unique_ptr<internal::regex::MatchWalk> walk = Walk(Engine{regex_, limits_}, startIndex);
   const uint32_t length = SearchedUnits(subject);
   walk->text().SetUtf16(subject, length);
   walk->ready(length);
@@ -442,7 +394,7 @@ vRegexMatches vRegex::allMatches(const char* subject, uint32_t startIndex) const
 
 vRegexMatches vRegex::allMatches(const unsigned int* subject, uint32_t subjectLength,
                                  uint32_t startIndex) const {
-  std::unique_ptr<internal::MatchWalk> walk = Walk(Engine{regex_, limits_}, startIndex);
+  std::unique_ptr<internal::regex::MatchWalk> walk = Walk(Engine{regex_, limits_}, startIndex);
   const uint32_t length = SearchedCodePoints(subject, subjectLength);
   // As find() does, a start beyond the text decodes nothing (and logs nothing).
   if (startIndex < length) walk->text().SetUtf32(subject, length);
@@ -458,7 +410,7 @@ void vRegex::setLimits(const Limits& limits) {
 }
 
 void vRegex::applyLimits() const {
-  if (regex_ != nullptr) internal::ApplyLimits(regex_, limits_);
+  if (regex_ != nullptr) internal::regex::ApplyLimits(regex_, limits_);
 }
 
 void vRegex::setDefaultLimits(const Limits& limits) {
@@ -473,12 +425,17 @@ vRegex::Limits vRegex::defaultLimits() {
   return limits;
 }
 
-vRegex::Status vRegex::lastStatusOnThisThread() { return t_lastStatus; }
+vRegex::Status vRegex::lastStatusOnThisThread() { return internal::regex::ThreadStatus(); }
 
-bool vRegex::finish(Status status) const {
+bool vRegex::keepStatus(Status status) const {
   status_ = status;
-  t_lastStatus = status;
+  internal::regex::RecordThreadStatus(status);
   return status == Status::kMatched;
+}
+
+bool vRegex::storeFound(const Outcome& outcome, int32_t* matchStart, uint32_t* matchLength) const {
+  keepStatus(outcome.status);
+  return StoreMatch(outcome, matchStart, matchLength);
 }
 
 }  // namespace velto

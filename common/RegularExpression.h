@@ -28,11 +28,15 @@ namespace velto {
 
 class vRegexMatches;
 namespace internal {
+namespace strings {
 class SearchedText;
+}  // namespace strings
+namespace regex {
 class MatchWalk;
 struct RegexInternals;
 struct Utf8FindCache;
 struct Outcome;
+}  // namespace regex
 }  // namespace internal
 
 // Patterns use ICU's syntax. A pattern that ends in "/i" (at least three
@@ -286,24 +290,29 @@ class VELTO_EXPORT vRegex {
   static Status lastStatusOnThisThread();
 
  private:
-  friend struct internal::RegexInternals;
+  friend struct internal::regex::RegexInternals;
 
   // Applies limits_ to the held expression.
   void applyLimits() const;
-  bool finish(Status status) const;
+  // Keeps `status` as lastStatus() and the thread's; true for kMatched.
+  bool keepStatus(Status status) const;
+  // keepStatus() of find()'s outcome, checked to fit the results, and the
+  // match (or -1 and 0) stored through the pointers that are not null.
+  bool storeFound(const internal::regex::Outcome& outcome, int32_t* matchStart,
+                  uint32_t* matchLength) const;
   // The decoded form of a UTF-8 subject of `size` bytes, kept for the next
   // call when that is allowed and worth it.
-  const internal::SearchedText& utf8Subject(const char* bytes, std::size_t size,
-                                            internal::SearchedText* local) const;
-  internal::Outcome searchUtf8(const char* bytes, std::size_t size, uint32_t startIndex,
-                               bool whole) const;
+  const internal::strings::SearchedText& utf8Subject(
+      const char* bytes, std::size_t size, internal::strings::SearchedText* local) const;
+  internal::regex::Outcome searchUtf8(const char* bytes, std::size_t size,
+                                      uint32_t startIndex, bool whole) const;
 
   URegularExpression* regex_;
   Limits limits_;
   mutable Status status_ = Status::kNoMatch;
   // Whether find() and matches() may keep their last UTF-8 subject.
   bool keepsSubjects_ = true;
-  mutable std::unique_ptr<internal::Utf8FindCache> utf8Cache_;
+  mutable std::unique_ptr<internal::regex::Utf8FindCache> utf8Cache_;
 };
 
 // One match of a walk (vRegex::allMatches), in the units of the subject's
@@ -324,8 +333,8 @@ class VELTO_EXPORT vRegexMatch {
   uint32_t groupLength(uint32_t group) const;
 
  private:
-  friend class internal::MatchWalk;
-  const internal::MatchWalk* walk_ = nullptr;
+  friend class internal::regex::MatchWalk;
+  const internal::regex::MatchWalk* walk_ = nullptr;
   int32_t start_ = -1;
   uint32_t length_ = 0;
 };
@@ -364,13 +373,13 @@ class VELTO_EXPORT vRegexMatches {
 
    private:
     friend class vRegexMatches;
-    explicit iterator(internal::MatchWalk* walk) : walk_(walk) {}
+    explicit iterator(internal::regex::MatchWalk* walk) : walk_(walk) {}
     bool atEnd() const;
-    internal::MatchWalk* walk_ = nullptr;
+    internal::regex::MatchWalk* walk_ = nullptr;
   };
 
   // Made by allMatches(); users receive one, they do not build one.
-  explicit vRegexMatches(std::unique_ptr<internal::MatchWalk> walk);
+  explicit vRegexMatches(std::unique_ptr<internal::regex::MatchWalk> walk);
   // Takes over the walk; the source is left at its end.
   vRegexMatches(vRegexMatches&&) noexcept;
   // Takes over the walk; the source is left at its end.
@@ -390,7 +399,7 @@ class VELTO_EXPORT vRegexMatches {
   vRegex::Status status() const;
 
  private:
-  std::unique_ptr<internal::MatchWalk> walk_;
+  std::unique_ptr<internal::regex::MatchWalk> walk_;
   bool primed_ = false;  // the first match has been looked for
 };
 

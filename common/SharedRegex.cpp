@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/internal/RegexInternals.h"
-#include "common/internal/ThreadSlot.h"
+#include "common/internal/regex/Engine.h"
+#include "common/internal/regex/Internals.h"
+#include "common/internal/regex/ThreadSlot.h"
 
 namespace velto {
 
@@ -32,25 +33,21 @@ using CloneList = std::vector<Clone>;
 // exists, so that on that thread (usually the main one) the list is gone,
 // and known to be, by the time a static pattern is destroyed or searched at
 // exit; a list first made from such a destructor would never be freed.
-[[maybe_unused]] const bool g_loadingThreadList = internal::ThreadSlot<CloneList>::get() != nullptr;
+[[maybe_unused]] const bool g_loadingThreadList =
+    internal::regex::ThreadSlot<CloneList>::get() != nullptr;
 
 std::unique_ptr<vRegex> NewClone(const vRegex& prototype) {
-  UErrorCode status = U_ZERO_ERROR;
-  URegularExpression* handle =
-      uregex_clone(internal::RegexInternals::EngineOf(prototype).regex, &status);
-  if (U_FAILURE(status)) {
-    uregex_close(handle);
-    handle = nullptr;  // searches then find nothing, as an object without an expression
-  }
-  auto regex = std::make_unique<vRegex>(handle);
-  internal::RegexInternals::KeepNoSubjects(regex.get());
+  // Without a clone, searches find nothing, as an object without an expression.
+  auto regex = std::make_unique<vRegex>(
+      internal::regex::CloneExpression(internal::regex::RegexInternals::EngineOf(prototype).regex));
+  internal::regex::RegexInternals::KeepNoSubjects(regex.get());
   return regex;
 }
 
 // The thread's clone for `id`, or, once the thread's list is gone (a
 // destructor running at the thread's end), a clone for this call alone.
-vRegex* CloneFor(uint64_t id, const vRegex& prototype, std::unique_ptr<vRegex>* single) {
-  CloneList* clones = internal::ThreadSlot<CloneList>::get();
+vRegex* ThreadClone(uint64_t id, const vRegex& prototype, std::unique_ptr<vRegex>* single) {
+  CloneList* clones = internal::regex::ThreadSlot<CloneList>::get();
   if (clones == nullptr) {
     *single = NewClone(prototype);
     return single->get();
@@ -70,7 +67,7 @@ vRegex* CloneFor(uint64_t id, const vRegex& prototype, std::unique_ptr<vRegex>* 
 }
 
 void DropClone(uint64_t id) {
-  CloneList* clones = internal::ThreadSlot<CloneList>::get();
+  CloneList* clones = internal::regex::ThreadSlot<CloneList>::get();
   if (clones == nullptr) return;  // already freed with the thread's list
   clones->erase(std::remove_if(clones->begin(), clones->end(),
                                [id](const Clone& clone) { return clone.id == id; }),
@@ -116,7 +113,7 @@ vSharedRegex* vSharedRegex::create(const std::string& pattern, bool caseSensitiv
 
 vSharedRegex::Local vSharedRegex::local() const {
   Local local;
-  vRegex* regex = CloneFor(id_, *prototype_, &local.single);
+  vRegex* regex = ThreadClone(id_, *prototype_, &local.single);
   const vRegex::Limits wanted = limits();
   const vRegex::Limits held = regex->limits();
   if (held.matchSteps != wanted.matchSteps || held.stackBytes != wanted.stackBytes) {

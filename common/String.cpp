@@ -6,7 +6,7 @@
 #include <ostream>
 #include <utility>
 
-#include "platform/android_log.h"
+#include "platform/AndroidLog.h"
 #include "common/unicode/LowerCaseTable.h"
 #include "common/internal/strings/String16Util.h"
 #include "common/internal/strings/StringUtil.h"
@@ -58,9 +58,9 @@ Utf32Extent MeasureUtf32(const unsigned int* utf32, uint32_t length) {
 }
 
 // Maps the units from `from` to `to` (inclusive) by adding `delta`.
-void MapAsciiRange(string16* units, unsigned short from, unsigned short to, int delta) {
+void MapAsciiRange(string16* units, unicode::Unit from, unicode::Unit to, int delta) {
   for (auto& unit : *units) {
-    if (unit >= from && unit <= to) unit = static_cast<unsigned short>(unit + delta);
+    if (unit >= from && unit <= to) unit = static_cast<unicode::Unit>(unit + delta);
   }
 }
 
@@ -125,13 +125,13 @@ vString::vString(const unsigned int* utf32, uint32_t length) {
     return;
   }
   units_.resize(static_cast<std::size_t>(extent.units));
-  unsigned short* out = &units_[0];
+  unicode::Unit* out = &units_[0];
   uint32_t i = 0;
   for (; extent.values - i >= kUtf32Block; i += kUtf32Block) {
     unsigned supplementary = 0;
     for (uint32_t k = 0; k < kUtf32Block; ++k) supplementary |= utf32[i + k] > 0xFFFFu ? 1u : 0u;
     if (supplementary != 0) break;
-    for (uint32_t k = 0; k < kUtf32Block; ++k) out[k] = static_cast<unsigned short>(utf32[i + k]);
+    for (uint32_t k = 0; k < kUtf32Block; ++k) out[k] = static_cast<unicode::Unit>(utf32[i + k]);
     out += kUtf32Block;
   }
   for (; i < extent.values; ++i) {
@@ -140,7 +140,7 @@ vString::vString(const unsigned int* utf32, uint32_t length) {
       *out++ = unicode::HighSurrogateOf(value);
       *out++ = unicode::LowSurrogateOf(value);
     } else {
-      *out++ = static_cast<unsigned short>(value);
+      *out++ = static_cast<unicode::Unit>(value);
     }
   }
 }
@@ -156,7 +156,7 @@ vString::vString(std::u16string_view utf16) {
 
 
 std::u16string_view vString::view() const noexcept {
-  const unsigned short* units = units_.data();
+  const unicode::Unit* units = units_.data();
   // Both are 16-bit unsigned; the barrier keeps the optimiser from relying
   // on the two types never aliasing, as ICU does for the same cast.
   asm volatile("" : : "r"(units) : "memory");

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/android_log.h"
+#include "platform/AndroidLog.h"
 #include "common/internal/strings/CodePointCursor.h"
-#include "common/internal/LogQuote.h"
+#include "common/internal/strings/LogQuote.h"
 
 namespace velto {
 
@@ -21,7 +21,7 @@ void ReportUndecodable(const char* tag, uint32_t position, const vString& text) 
   using namespace platform;
   // Quoted up to a fixed cut: a text of n lone surrogates writes n lines,
   // which must not grow with n each.
-  const std::string utf8 = internal::QuoteForLog(text);
+  const std::string utf8 = internal::strings::QuoteForLog(text);
   AndroidLogPrint(ANDROID_LOG_ERROR, tag, "This should never happen. Index:%d \tString:%s",
                   static_cast<int>(position), utf8.c_str());
 }

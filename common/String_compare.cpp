@@ -75,7 +75,7 @@ namespace {
 // Whether `affix` (null: the empty text) stands at the front or, with
 // `atEnd`, at the back of `text`. An affix longer than the text is measured
 // but never copied.
-bool HasAffix(const string16& text, const unsigned short* affix, bool atEnd, bool caseSensitive) {
+bool HasAffix(const string16& text, const unicode::Unit* affix, bool atEnd, bool caseSensitive) {
   affix = internal::strings::TextOrEmpty(affix);
   const std::size_t units = internal::strings::c16len(affix);
   if (units > text.size()) return false;

@@ -27,7 +27,7 @@ class CodePointUnits {
  public:
   explicit CodePointUnits(uint32_t codePoint) {
     if (!unicode::IsSupplementary(codePoint)) {
-      units_[0] = static_cast<unsigned short>(codePoint);
+      units_[0] = static_cast<unicode::Unit>(codePoint);
       length_ = 1;
     } else if (codePoint <= unicode::kMaxCodePoint) {
       units_[0] = unicode::HighSurrogateOf(codePoint);
@@ -39,18 +39,18 @@ class CodePointUnits {
   // False beyond U+10FFFF: no text holds such a value, although the pair
   // formulas, cut to 16 bits, would give units that a text can hold.
   bool searchable() const { return length_ != 0; }
-  const unsigned short* data() const { return units_.data(); }
+  const unicode::Unit* data() const { return units_.data(); }
   uint32_t length() const { return length_; }
 
  private:
-  std::array<unsigned short, 2> units_{};
+  std::array<unicode::Unit, 2> units_{};
   uint32_t length_ = 0;
 };
 
 // The units of a NUL-terminated needle (null: none). A needle longer than
 // the text, however long, is found nowhere: `*fits` is then false and the
 // count is not used.
-uint32_t UnitCount(const unsigned short* utf16, uint32_t textLength, bool* fits) {
+uint32_t UnitCount(const unicode::Unit* utf16, uint32_t textLength, bool* fits) {
   const std::size_t units = internal::strings::c16len(internal::strings::TextOrEmpty(utf16));
   *fits = units <= textLength;
   return *fits ? static_cast<uint32_t>(units) : 0;

@@ -39,7 +39,7 @@ constexpr uint32_t kScannedSetUnits = 32;
 bool IsMember(const vString& set, uint32_t codePoint) {
   const uint32_t length = set.length();
   if (length > kScannedSetUnits) return set.indexOf(codePoint, 0) != npos;
-  const unsigned short* units = set.data();
+  const unicode::Unit* units = set.data();
   if (!unicode::IsSupplementary(codePoint)) {
     for (uint32_t i = 0; i < length; ++i) {
       if (units[i] == codePoint) return true;
@@ -47,8 +47,8 @@ bool IsMember(const vString& set, uint32_t codePoint) {
     return false;
   }
   if (codePoint > unicode::kMaxCodePoint) return false;
-  const unsigned short high = unicode::HighSurrogateOf(codePoint);
-  const unsigned short low = unicode::LowSurrogateOf(codePoint);
+  const unicode::Unit high = unicode::HighSurrogateOf(codePoint);
+  const unicode::Unit low = unicode::LowSurrogateOf(codePoint);
   for (uint32_t i = 0; i + 1 < length; ++i) {
     if (units[i] == high && units[i + 1] == low) return true;
   }
@@ -108,7 +108,7 @@ uint32_t vString::findFirstOf(const vString& set, uint32_t start) const {
   while (from < textLength) {
     const uint32_t found = ToPosition(units_.find_first_of(set.units_, from));
     if (found == npos) return npos;
-    const unsigned short unit = units_[found];
+    const unicode::Unit unit = units_[found];
     if (!unicode::IsSurrogate(unit)) return found;
     if (unicode::IsHighSurrogate(unit)) {
       uint32_t last = found;
@@ -136,7 +136,7 @@ uint32_t vString::findLastOf(const vString& set, uint32_t start) const {
   for (;;) {
     const uint32_t found = ToPosition(units_.find_last_of(set.units_, at));
     if (found == npos) return npos;
-    const unsigned short unit = units_[found];
+    const unicode::Unit unit = units_[found];
     if (!unicode::IsSurrogate(unit)) return found;
     uint32_t examined = found;
     if (unicode::IsHighSurrogate(unit)) {
@@ -159,7 +159,7 @@ uint32_t vString::findFirstNotOf(const vString& set, uint32_t start) const {
   if (start >= textLength) return npos;
   uint32_t at = CutsPair(*this, start) ? start + 1 : start;
   while (at < textLength) {
-    const unsigned short unit = units_[at];
+    const unicode::Unit unit = units_[at];
     if (!unicode::IsSurrogate(unit)) {
       if (!IsMember(set, unit)) return at;
       ++at;
@@ -183,7 +183,7 @@ uint32_t vString::findLastNotOf(const vString& set, uint32_t start) const {
   // step takes a whole one.
   uint32_t end = BackwardStart(*this, start);
   while (end > 0) {
-    const unsigned short unit = units_[end - 1];
+    const unicode::Unit unit = units_[end - 1];
     if (!unicode::IsSurrogate(unit)) {
       if (!IsMember(set, unit)) return end - 1;
       --end;

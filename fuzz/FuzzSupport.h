@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "common/kernels/Kernels.h"
-#include "platform/android_log.h"
-#include "platform/check_log.h"
+#include "platform/AndroidLog.h"
+#include "platform/CheckLog.h"
 
 namespace velto_fuzz {
 

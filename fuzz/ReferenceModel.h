@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace velto_fuzz {
 namespace model {

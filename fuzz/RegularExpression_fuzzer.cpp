@@ -34,12 +34,12 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSupport.h"
-#include "ReferenceModel.h"
 #include "common/RegularExpression.h"
 #include "common/String.h"
 #include "common/UTFConversionUtil.h"
-#include "common/internal/RegexInternals.h"
+#include "common/internal/regex/Internals.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/ReferenceModel.h"
 
 namespace {
 
@@ -907,7 +907,7 @@ void CheckCostlyPattern(const Units& pattern, bool caseSensitive, const Units& s
     return;
   }
   UErrorCode status = U_ZERO_ERROR;
-  const Oracle oracle(uregex_clone(velto::internal::RegexInternals::EngineOf(regex).regex,
+  const Oracle oracle(uregex_clone(velto::internal::regex::RegexInternals::EngineOf(regex).regex,
                                    &status));
   VELTO_FUZZ_CHECK(U_SUCCESS(status) && oracle.compiled(), "clone: %s", u_errorName(status));
   if (subject.empty()) return;

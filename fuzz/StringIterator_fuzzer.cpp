@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "FuzzSupport.h"
-#include "ReferenceModel.h"
 #include "common/String.h"
 #include "common/StringIterator.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/ReferenceModel.h"
 
 namespace {
 

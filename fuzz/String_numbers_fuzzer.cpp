@@ -16,9 +16,9 @@
 #include <sstream>
 #include <string>
 
-#include "FuzzSupport.h"
-#include "common/internal/numbers/NumberConversion.h"
 #include "common/String.h"
+#include "common/internal/numbers/NumberConversion.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "FuzzSupport.h"
-#include "ReferenceModel.h"
-#include "common/internal/strings/CodePointHash.h"
 #include "common/String.h"
+#include "common/internal/strings/CodePointHash.h"
 #include "common/internal/strings/UnitSearch.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/ReferenceModel.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSupport.h"
-#include "ReferenceModel.h"
 #include "common/String.h"
 #include "common/String16.h"
 #include "common/internal/strings/Transcode.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/ReferenceModel.h"
 
 namespace {
 

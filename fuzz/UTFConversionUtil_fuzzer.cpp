@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-#include "FuzzSupport.h"
 #include "common/UTFConversionUtil.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 

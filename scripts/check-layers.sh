@@ -16,7 +16,8 @@
 #   common/*.h                     the public headers
 #   common/internal/strings/       helpers of the public classes: text
 #   common/internal/numbers/       and numbers (side by side)
-#   common/internal/               the regex helpers and the rest
+#   common/internal/regex/         the regex helpers (nothing sits loose in
+#                                  common/internal/ itself)
 #   common/*.cpp                   the public classes
 #   tests/ bench/ fuzz/ examples/  programs using the library
 #
@@ -58,7 +59,7 @@ FLOORS = [
     ("common (public headers)", 5, directly_in("common", (".h", ".h.in"))),
     ("common/internal/strings", 6, under("common/internal/strings/")),
     ("common/internal/numbers", 6, under("common/internal/numbers/")),
-    ("common/internal", 7, under("common/internal/")),
+    ("common/internal/regex", 7, under("common/internal/regex/")),
     ("common (sources)", 8, directly_in("common", (".cpp",))),
     ("tests", 9, under("tests/")),
     ("bench", 9, under("bench/")),
@@ -69,7 +70,7 @@ FLOORS = [
 # floors that may: the public classes reach machine code through internal/.
 KERNEL_TABLE = "common/kernels/Kernels.h"
 KERNELS_LOWEST, KERNELS_HIGHEST = 2, 4
-KERNEL_USERS = {"common/internal/strings", "common/internal/numbers", "common/internal",
+KERNEL_USERS = {"common/internal/strings", "common/internal/numbers", "common/internal/regex",
                 "tests", "bench", "fuzz", "examples"}
 
 def floor_of(path):

@@ -6,11 +6,11 @@
 #include <random>
 #include <vector>
 
-#include "KernelLevels.h"
-#include "LogCapture.h"
-#include "common/internal/strings/CodePointHash.h"
 #include "common/String.h"
 #include "common/StringIterator.h"
+#include "common/internal/strings/CodePointHash.h"
+#include "tests/KernelLevels.h"
+#include "tests/LogCapture.h"
 
 namespace velto {
 namespace {

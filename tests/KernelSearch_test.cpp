@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "GuardedPage.h"
-#include "StdSearch.h"
-#include "KernelLevels.h"
 #include "common/kernels/Kernels.h"
+#include "tests/GuardedPage.h"
+#include "tests/KernelLevels.h"
+#include "tests/StdSearch.h"
 
 namespace velto {
 namespace kernels {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "LogCapture.h"
 #include "common/String.h"
 #include "common/kernels/Kernels.h"
+#include "tests/LogCapture.h"
 
 namespace velto {
 namespace {

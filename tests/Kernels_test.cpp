@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "GuardedPage.h"
-#include "IcuReference.h"
-#include "KernelLevels.h"
 #include "common/internal/strings/CodePointHash.h"
+#include "common/internal/strings/Transcode.h"
 #include "common/internal/strings/UnitSearch.h"
 #include "common/kernels/Kernels.h"
-#include "common/internal/strings/Transcode.h"
+#include "tests/GuardedPage.h"
+#include "tests/IcuReference.h"
+#include "tests/KernelLevels.h"
 
 namespace velto {
 namespace kernels {

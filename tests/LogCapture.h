@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/android_log.h"
-#include "platform/check_log.h"
+#include "platform/AndroidLog.h"
+#include "platform/CheckLog.h"
 
 #if defined(VELTO_ANDROID_LIBLOG)
 #include <gtest/gtest.h>

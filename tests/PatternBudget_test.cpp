@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "RegexTestUtil.h"
-#include "TestUtil.h"
 #include "common/RegularExpression.h"
 #include "common/String.h"
-#include "common/internal/PatternBudget.h"
+#include "common/internal/regex/PatternBudget.h"
+#include "tests/RegexTestUtil.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {
@@ -23,8 +23,8 @@ namespace {
 using testing::Utf8;
 using Status = vRegex::Status;
 
-internal::PatternWork Measured(const vString& pattern, bool caseSensitive) {
-  return internal::MeasurePattern(pattern.data(), pattern.length(), caseSensitive);
+internal::regex::PatternWork Measured(const vString& pattern, bool caseSensitive) {
+  return internal::regex::MeasurePattern(pattern.data(), pattern.length(), caseSensitive);
 }
 
 // Whether ICU itself, given `pattern` with no budget in between, matches the
@@ -60,7 +60,7 @@ class PatternReading : public ::testing::TestWithParam<Reading> {};
 TEST_P(PatternReading, CountsWhatIcuBuilds) {
   const Reading& r = GetParam();
   const vString pattern = Utf8(r.pattern);
-  const internal::PatternWork work = Measured(pattern, r.caseSensitive);
+  const internal::regex::PatternWork work = Measured(pattern, r.caseSensitive);
   EXPECT_EQ(work.units, pattern.length());
   EXPECT_EQ(work.sets, r.sets);
   EXPECT_EQ(work.caseClosedSets, r.caseClosedSets);
@@ -189,7 +189,7 @@ TEST(PatternBudget, EveryPrefixOfTrickyPatternsIsReadSafely) {
   for (const char* text : tricky) {
     const vString pattern = Utf8(text);
     for (uint32_t length = 0; length <= pattern.length(); ++length) {
-      const internal::PatternWork work = internal::MeasurePattern(pattern.data(), length, false);
+      const internal::regex::PatternWork work = internal::regex::MeasurePattern(pattern.data(), length, false);
       EXPECT_EQ(work.units, length);
       EXPECT_LE(work.sets, length);
       EXPECT_LE(work.caseClosedSets, work.sets);
@@ -197,7 +197,7 @@ TEST(PatternBudget, EveryPrefixOfTrickyPatternsIsReadSafely) {
     }
   }
   const unsigned short lone[] = {'\\', 'c', 0xD800, '[', 'k', ']', '\\', 'x', '{', 0xDC00};
-  const internal::PatternWork work = internal::MeasurePattern(lone, 10, true);
+  const internal::regex::PatternWork work = internal::regex::MeasurePattern(lone, 10, true);
   EXPECT_EQ(work.sets, 1u);
 }
 

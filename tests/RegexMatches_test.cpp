@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
-#include "RegexTestUtil.h"
-#include "TestUtil.h"
 #include "common/RegularExpression.h"
 #include "common/SharedRegex.h"
 #include "common/String.h"
 #include "common/UTFConversionUtil.h"
 #include "common/unicode/Utf8Sequence.h"
+#include "tests/LogCapture.h"
+#include "tests/RegexTestUtil.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
-#include "RegexTestUtil.h"
 #include "common/RegularExpression.h"
 #include "common/String.h"
+#include "tests/LogCapture.h"
+#include "tests/RegexTestUtil.h"
 
 namespace velto {
 namespace {

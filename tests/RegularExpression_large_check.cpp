@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "RegexTestUtil.h"
 #include "common/RegularExpression.h"
 #include "common/String.h"
+#include "tests/RegexTestUtil.h"
 
 namespace velto {
 namespace {

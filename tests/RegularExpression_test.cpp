@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
-#include "RegexTestUtil.h"
-#include "TestUtil.h"
-#include "common/internal/RegexCheck.h"
 #include "common/RegularExpression.h"
 #include "common/String.h"
-#include "platform/check_log.h"
+#include "common/internal/regex/Check.h"
+#include "platform/CheckLog.h"
+#include "tests/LogCapture.h"
+#include "tests/RegexTestUtil.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {
@@ -507,7 +507,7 @@ TEST_F(RegexCheckTest, ChecksOffNeitherReportNorAskForTheLevel) {
     const int queries = platform::testing::MinLogLevelQueries();
     EXPECT_EQ(FindIn(*regex, Utf8("aaaa"), 0), kNoMatch);
     EXPECT_FALSE(regex->matches(Utf8("aaaa"), 0));
-    internal::CheckEngineStatus(U_ILLEGAL_ARGUMENT_ERROR, 225);
+    internal::regex::CheckEngineStatus(U_ILLEGAL_ARGUMENT_ERROR, 225);
     EXPECT_EQ(platform::testing::MinLogLevelQueries(), queries);
   }
   EXPECT_TRUE(log_.checks().empty());
@@ -560,7 +560,7 @@ TEST_F(RegexCheckTest, GateReportsFailuresOnlyWithTheLineGiven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(u_errorName(c.status));
     log_.clear();
-    internal::CheckEngineStatus(c.status, c.line);
+    internal::regex::CheckEngineStatus(c.status, c.line);
     ASSERT_EQ(log_.checks().size(), c.reported ? 1u : 0u);
     if (c.reported) ExpectReport(log_.checks()[0], c.line);
   }

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "LogCapture.h"
-#include "RegexTestUtil.h"
 #include "common/RegularExpression.h"
 #include "common/SharedRegex.h"
 #include "common/String.h"
+#include "tests/LogCapture.h"
+#include "tests/RegexTestUtil.h"
 
 namespace velto {
 namespace {

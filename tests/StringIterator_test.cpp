@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "LogCapture.h"
-#include "TestUtil.h"
 #include "common/String.h"
+#include "tests/LogCapture.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {

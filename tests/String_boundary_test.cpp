@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "GuardedPage.h"
-#include "IcuReference.h"
-#include "KernelLevels.h"
 #include "common/String.h"
 #include "common/kernels/Kernels.h"
+#include "tests/GuardedPage.h"
+#include "tests/IcuReference.h"
+#include "tests/KernelLevels.h"
 
 namespace velto {
 namespace {

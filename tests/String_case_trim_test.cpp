@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "TestUtil.h"
 #include "common/String.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "LogCapture.h"
-#include "TestUtil.h"
 #include "common/String.h"
+#include "tests/LogCapture.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {

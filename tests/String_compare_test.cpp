@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "TestUtil.h"
 #include "common/String.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {

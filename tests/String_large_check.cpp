@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "LogCapture.h"
 #include "common/String.h"
 #include "common/UTFConversionUtil.h"
+#include "tests/LogCapture.h"
 
 namespace velto {
 namespace {

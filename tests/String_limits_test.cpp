@@ -14,17 +14,17 @@
 #include <string_view>
 #include <vector>
 
-#include "LogCapture.h"
-#include "TestUtil.h"
-#include "common/internal/LogQuote.h"
 #include "common/String.h"
+#include "common/internal/strings/LogQuote.h"
+#include "tests/LogCapture.h"
+#include "tests/TestUtil.h"
 #if VELTO_COMMON_HAS_REGEX
 #include "common/RegularExpression.h"
 #endif
 #include "common/StringIterator.h"
 #include "common/UTFConversionUtil.h"
 #include "common/internal/strings/ValueLimit.h"
-#include "platform/android_log.h"
+#include "platform/AndroidLog.h"
 
 namespace velto {
 namespace {
@@ -297,7 +297,7 @@ TEST(LogQuote, QuotesUpTo256UnitsAndMarksTheCut) {
       {"a million units", TextOf(1000000), x255 + "x... (1000000 units)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(internal::QuoteForLog(c.text), c.quoted) << c.name;
+    EXPECT_EQ(internal::strings::QuoteForLog(c.text), c.quoted) << c.name;
   }
 }
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "TestUtil.h"
-#include "common/internal/numbers/NumberConversion.h"
 #include "common/String.h"
+#include "common/internal/numbers/NumberConversion.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace internal {

@@ -15,9 +15,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "LogCapture.h"
-#include "TestUtil.h"
 #include "common/String.h"
+#include "tests/LogCapture.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {

@@ -4,14 +4,15 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
-#include "TestUtil.h"
 #include "common/RegularExpression.h"
 #include "common/String.h"
-#include "common/internal/PatternCache.h"
+#include "common/internal/regex/PatternCache.h"
+#include "tests/LogCapture.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {
@@ -250,6 +251,67 @@ TEST(StringMatches, UnpairedSurrogatesCountAsReplacementCharacters) {
   EXPECT_EQ(InCodePoints(text, "\\udc00", true, 0), (Match{true, 0, 1}));
 }
 
+// A text of `length` units mixing every width, pairs and lone halves, with
+// a 'z' in about every tenth place, and around each multiple of 256 units
+// (where the map keeps its checkpoints) the two units of `edges[shape]`.
+vString MixedWidths(uint32_t length, uint32_t shape) {
+  static const std::vector<std::vector<unsigned short>> kPieces = {
+      {'a'}, {0xE9}, {0x20AC}, {0xD83D, 0xDE00}, {0xD800}, {0xDC00}, {0xFFFD}, {'z'}};
+  static const unsigned short kEdges[][2] = {
+      {0xD83D, 0xDE00}, {0xD800, 'z'}, {'z', 0xDC00}, {0xDC00, 0xD800}};
+  std::vector<unsigned short> units;
+  uint32_t state = length * 2654435761u + shape;
+  while (units.size() < length) {
+    state = state * 1103515245u + 12345u;
+    const uint32_t pick = (state >> 16) % 10;
+    const std::vector<unsigned short>& piece = kPieces[pick < kPieces.size() ? pick : 0];
+    units.insert(units.end(), piece.begin(), piece.end());
+  }
+  units.resize(length);  // may cut a pair at the end: a lone high half
+  for (uint32_t edge = 256; edge < length; edge += 256) {
+    units[edge - 1] = kEdges[shape][0];
+    units[edge] = kEdges[shape][1];
+  }
+  return vString(units.data(), length);
+}
+
+TEST(StringMatches, CountedPositionsAgreeWithSearchesOfTheConvertedText) {
+  // The one-shot members count bytes and code points over the units in
+  // place; a vRegex over the text's UTF-8 and UTF-32 forms decodes them.
+  // Sizes around the map's checkpoints, every start, inside characters too.
+  std::unique_ptr<vRegex> regex(vRegex::create("z.", true));
+  ASSERT_NE(regex, nullptr);
+  for (uint32_t shape = 0; shape < 4; ++shape) {
+  for (uint32_t length : {1u, 2u, 9u, 255u, 256u, 257u, 511u, 513u, 1030u}) {
+    SCOPED_TRACE(::testing::Message() << "length " << length << ", edges " << shape);
+    const vString text = MixedWidths(length, shape);
+    const std::string utf8 = text.toUTF8();
+    std::vector<unsigned int> utf32;
+    const vString wellFormed = Utf8(utf8.c_str());
+    for (uint32_t i = 0; i < wellFormed.length(); ++i) {
+      uint32_t codePoint = 0;
+      ASSERT_TRUE(wellFormed.char32At(&i, &codePoint));
+      utf32.push_back(codePoint);
+    }
+    for (uint32_t start = 0; start <= utf8.size(); ++start) {
+      Match expected;
+      uint32_t length8 = 0;
+      expected.found = regex->find(utf8, &expected.start, &length8, start);
+      expected.length = static_cast<int32_t>(length8);
+      ASSERT_EQ(InBytes(text, "z.", true, static_cast<int32_t>(start)), expected) << start;
+    }
+    for (uint32_t start = 0; start <= utf32.size(); ++start) {
+      Match expected;
+      uint32_t length32 = 0;
+      expected.found = regex->find(utf32.data(), static_cast<uint32_t>(utf32.size()),
+                                   &expected.start, &length32, start);
+      expected.length = static_cast<int32_t>(length32);
+      ASSERT_EQ(InCodePoints(text, "z.", true, static_cast<int32_t>(start)), expected) << start;
+    }
+  }
+  }
+}
+
 TEST(StringMatches, SeparateTextIgnoresThisString) {
   const vString self = Utf8("aaaa");
   EXPECT_EQ(InText(self, "xxaxx", "a", true, 0), (Match{true, 2, 1}));
@@ -348,12 +410,12 @@ TEST_F(StringPatternCacheTest, RepeatedPatternsAnswerAsTheFirstTime) {
     EXPECT_TRUE(Utf8("AB").matchesCompletely("ab", false));
     EXPECT_FALSE(Utf8("AB").matchesCompletely("ab", true));
   }
-  EXPECT_LE(internal::PatternCacheEntriesOnThisThread(), internal::kPatternCacheEntries);
+  EXPECT_LE(internal::regex::PatternCacheEntriesOnThisThread(), internal::regex::kPatternCacheEntries);
 }
 
 TEST_F(StringPatternCacheTest, FailuresAreNeverKeptAndLogEveryCall) {
   LogCapture log;
-  const uint32_t entries = internal::PatternCacheEntriesOnThisThread();
+  const uint32_t entries = internal::regex::PatternCacheEntriesOnThisThread();
   for (int call = 0; call < 3; ++call) {
     EXPECT_FALSE(Utf8("a").matchesCompletely("(", true));
     Match m;
@@ -361,7 +423,7 @@ TEST_F(StringPatternCacheTest, FailuresAreNeverKeptAndLogEveryCall) {
     EXPECT_EQ(m, kUntouched);
   }
   EXPECT_EQ(log.lines().size(), 6u);
-  EXPECT_EQ(internal::PatternCacheEntriesOnThisThread(), entries);
+  EXPECT_EQ(internal::regex::PatternCacheEntriesOnThisThread(), entries);
 }
 
 TEST_F(StringPatternCacheTest, IsBoundedInEntriesAndUnits) {
@@ -369,19 +431,19 @@ TEST_F(StringPatternCacheTest, IsBoundedInEntriesAndUnits) {
   for (int i = 0; i < 100; ++i) {
     const std::string pattern = "17|" + std::to_string(i) + "z";
     EXPECT_EQ(InBytesOfString(text, pattern, true, 0), (Match{true, 1, 2})) << pattern;
-    EXPECT_LE(internal::PatternCacheEntriesOnThisThread(), internal::kPatternCacheEntries);
+    EXPECT_LE(internal::regex::PatternCacheEntriesOnThisThread(), internal::regex::kPatternCacheEntries);
   }
   // Long patterns: kept while the units allow, and one too long to keep
   // still answers.
   const std::string longer = "17|" + std::string(4000, 'q');
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(InBytesOfString(text, longer + std::to_string(i), true, 0), (Match{true, 1, 2}));
-    EXPECT_LE(internal::PatternCacheUnitsOnThisThread(), internal::kPatternCacheMaxTotalUnits);
+    EXPECT_LE(internal::regex::PatternCacheUnitsOnThisThread(), internal::regex::kPatternCacheMaxTotalUnits);
   }
   const std::string tooLong = "17|" + std::string(5000, 'q');
-  const uint32_t entries = internal::PatternCacheEntriesOnThisThread();
+  const uint32_t entries = internal::regex::PatternCacheEntriesOnThisThread();
   EXPECT_EQ(InBytesOfString(text, tooLong, true, 0), (Match{true, 1, 2}));
-  EXPECT_EQ(internal::PatternCacheEntriesOnThisThread(), entries);
+  EXPECT_EQ(internal::regex::PatternCacheEntriesOnThisThread(), entries);
 }
 
 TEST_F(StringPatternCacheTest, KeptPatternsTakeTheLimitsOfNow) {

@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
-#include "LogCapture.h"
-#include "TestUtil.h"
 #include "common/String.h"
 #include "common/StringIterator.h"
+#include "tests/LogCapture.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "LogCapture.h"
-#include "TestUtil.h"
 #include "common/String.h"
+#include "tests/LogCapture.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "TestUtil.h"
 #include "common/String.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
-#include "TestUtil.h"
 #include "common/String.h"
+#include "tests/LogCapture.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {

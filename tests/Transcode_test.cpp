@@ -10,11 +10,11 @@
 
 #include <unicode/ustring.h>
 
-#include "KernelLevels.h"
 #include "common/String16.h"
 #include "common/internal/strings/String16Util.h"
 #include "common/internal/strings/StringUtil.h"
 #include "common/internal/strings/Transcode.h"
+#include "tests/KernelLevels.h"
 
 namespace velto {
 namespace internal {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "StdSearch.h"
 #include "common/internal/strings/UnitSearch.h"
+#include "tests/StdSearch.h"
 
 namespace velto {
 namespace internal {

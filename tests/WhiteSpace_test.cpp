@@ -10,9 +10,9 @@
 #include <unicode/uchar.h>
 #endif
 
-#include "TestUtil.h"
 #include "common/String.h"
 #include "common/unicode/WhiteSpace.h"
+#include "tests/TestUtil.h"
 
 namespace velto {
 namespace {

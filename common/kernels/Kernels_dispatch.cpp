@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/android_log.h"
+#include "platform/AndroidLog.h"
 #include "common/kernels/Levels.h"
 
 namespace velto {

@@ -9,13 +9,15 @@
 
 #include <cstdint>
 
+#include "common/unicode/Utf16.h"
+
 namespace velto {
 namespace unicode {
 
-constexpr unsigned short kAsciiUpperFirst = 'A';
-constexpr unsigned short kAsciiLetters = 26;
+constexpr Unit kAsciiUpperFirst = 'A';
+constexpr Unit kAsciiLetters = 26;
 // What folding adds to an upper-case letter.
-constexpr unsigned short kAsciiCaseDistance = 'a' - 'A';
+constexpr Unit kAsciiCaseDistance = 'a' - 'A';
 
 constexpr bool IsAsciiUpper(uint32_t value) {
   return value - kAsciiUpperFirst < kAsciiLetters;
@@ -27,7 +29,7 @@ constexpr int kLowerCaseTableSize = 256;
 const unsigned char* LowerCaseTable();
 
 // The fold of one UTF-16 unit: every unit above 255 is its own.
-inline unsigned short FoldAscii(unsigned short unit) {
+inline Unit FoldAscii(Unit unit) {
   return unit < kLowerCaseTableSize ? LowerCaseTable()[unit] : unit;
 }
 

@@ -8,6 +8,10 @@
 namespace velto {
 namespace unicode {
 
+// A UTF-16 code unit as the library stores it: the type of char16 in the
+// public headers, the one spelling of it in the code behind them.
+using Unit = unsigned short;
+
 constexpr uint32_t kSurrogateMin = 0xD800;
 constexpr uint32_t kSurrogateMax = 0xDFFF;
 constexpr uint32_t kHighSurrogateMin = 0xD800;
@@ -29,11 +33,11 @@ constexpr bool IsScalarValue(uint32_t value) {
 
 // The units of the pair for `codePoint` >= U+10000, each kept to 16 bits, so
 // that values beyond U+10FFFF give a pair too (searches never find those).
-constexpr unsigned short HighSurrogateOf(uint32_t codePoint) {
-  return static_cast<unsigned short>(0xD7C0u + (codePoint >> 10));
+constexpr Unit HighSurrogateOf(uint32_t codePoint) {
+  return static_cast<Unit>(0xD7C0u + (codePoint >> 10));
 }
-constexpr unsigned short LowSurrogateOf(uint32_t codePoint) {
-  return static_cast<unsigned short>(kLowSurrogateMin | (codePoint & 0x3FFu));
+constexpr Unit LowSurrogateOf(uint32_t codePoint) {
+  return static_cast<Unit>(kLowSurrogateMin | (codePoint & 0x3FFu));
 }
 
 constexpr uint32_t CombineSurrogates(uint32_t high, uint32_t low) {

@@ -22,7 +22,7 @@ namespace numbers {
 
 namespace {
 
-using Unit = unsigned short;
+using unicode::Unit;
 
 // ---- Streams ---------------------------------------------------------------------
 
@@ -509,7 +509,7 @@ NumberText ClassicFormat(double value) noexcept {
   return text;
 }
 
-ParseOutcome ClassicParse(const unsigned short* units, std::size_t count, long* value) noexcept {
+ParseOutcome ClassicParse(const unicode::Unit* units, std::size_t count, long* value) noexcept {
   const Unit* const end = units + count;
   const Unit* p = SkipClassicSpace(units, end);
   // Nothing but whitespace: the stream stops before extracting.
@@ -519,11 +519,11 @@ ParseOutcome ClassicParse(const unsigned short* units, std::size_t count, long* 
   return ReadLongDigits(p, end, negative, value);
 }
 
-ParseOutcome ClassicParse(const unsigned short* units, std::size_t count, float* value) noexcept {
+ParseOutcome ClassicParse(const unicode::Unit* units, std::size_t count, float* value) noexcept {
   return ParseFloating(units, count, value);
 }
 
-ParseOutcome ClassicParse(const unsigned short* units, std::size_t count, double* value) noexcept {
+ParseOutcome ClassicParse(const unicode::Unit* units, std::size_t count, double* value) noexcept {
   return ParseFloating(units, count, value);
 }
 

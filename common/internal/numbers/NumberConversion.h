@@ -14,6 +14,7 @@
 #include <locale>
 
 #include "common/String.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
@@ -70,9 +71,9 @@ enum class ParseOutcome {
 // bytes would. Integers are always decided. A floating-point number is left
 // undecided when it lies beyond its type's range, rounds to zero, or is
 // written with more than kMaxClassicNumberLength characters.
-ParseOutcome ClassicParse(const unsigned short* units, std::size_t count, long* value) noexcept;
-ParseOutcome ClassicParse(const unsigned short* units, std::size_t count, float* value) noexcept;
-ParseOutcome ClassicParse(const unsigned short* units, std::size_t count, double* value) noexcept;
+ParseOutcome ClassicParse(const unicode::Unit* units, std::size_t count, long* value) noexcept;
+ParseOutcome ClassicParse(const unicode::Unit* units, std::size_t count, float* value) noexcept;
+ParseOutcome ClassicParse(const unicode::Unit* units, std::size_t count, double* value) noexcept;
 
 // Longer floating-point texts go to the stream: typical numbers are far
 // shorter, and the classic path then needs no heap buffer.

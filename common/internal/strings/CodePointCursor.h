@@ -32,14 +32,14 @@ class CodePointCursor {
   bool steppedForward() const { return steppedForward_; }
 
   // The unit at the position, then one unit forward; 0 at the end.
-  unsigned short next() {
+  unicode::Unit next() {
     if (position_ >= length_) return 0;
     steppedForward_ = true;
     return (*text_)[position_++];
   }
 
   // One unit back, then the unit there; 0 at the start.
-  unsigned short previous() {
+  unicode::Unit previous() {
     if (position_ == 0) return 0;
     steppedForward_ = false;
     return (*text_)[--position_];

@@ -3,12 +3,13 @@
 #include "common/internal/strings/CodePointHash.h"
 
 #include "common/kernels/Kernels.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
 namespace strings {
 
-uint32_t HashCodePoints(const unsigned short* units, uint32_t length) {
+uint32_t HashCodePoints(const unicode::Unit* units, uint32_t length) {
   return kernels::Active().hashCodePoints(units, length);
 }
 

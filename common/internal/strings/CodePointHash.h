@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "common/unicode/Utf16.h"
+
 namespace velto {
 namespace internal {
 namespace strings {
@@ -17,7 +19,7 @@ namespace strings {
 // units at `units`: a pair enters as its code point, an unpaired high
 // surrogate as 0, and a lone low surrogate where a step begins is passed over
 // (the unit after it is then decoded in the same step). Logs nothing.
-uint32_t HashCodePoints(const unsigned short* units, uint32_t length);
+uint32_t HashCodePoints(const unicode::Unit* units, uint32_t length);
 
 }  // namespace strings
 }  // namespace internal

@@ -1,6 +1,7 @@
 #include "common/internal/strings/StringUtil.h"
 
 #include "common/internal/strings/String16Util.h"
+#include "common/unicode/Utf16.h"
 #include "common/unicode/WhiteSpace.h"
 
 namespace velto {
@@ -9,13 +10,13 @@ namespace strings {
 
 namespace {
 
-bool IsWhitespaceUnit(char16 unit) {
+bool IsWhitespaceUnit(unicode::Unit unit) {
   // Every White_Space code point lies in the BMP, so units suffice.
   return unicode::IsWhiteSpace(unit);
 }
 
 // Ignoring case folds 'A'-'Z' only.
-bool UnitsEqual(const char16* a, const char16* b, std::size_t n, bool case_sensitive) {
+bool UnitsEqual(const unicode::Unit* a, const unicode::Unit* b, std::size_t n, bool case_sensitive) {
   if (case_sensitive) return c16memcmp(a, b, n) == 0;
   return AsciiFoldEqual(a, b, n);
 }

@@ -9,8 +9,6 @@ namespace strings {
 
 namespace {
 
-constexpr uint32_t kNotFound = 0xFFFFFFFFu;
-
 // Positions a search of one unit tests here before it calls the kernels:
 // split and repeated searches mostly find the next separator a few units
 // on, where the call and the blocks' setup would cost more than the scan.
@@ -18,7 +16,7 @@ constexpr uint32_t kHeadPositions = 8;
 
 }  // namespace
 
-uint32_t FindUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
+uint32_t FindUnits(const unicode::Unit* text, uint32_t length, const unicode::Unit* needle,
                    uint32_t needleLength, uint32_t from, SearchBudget budget) {
   if (needleLength == 1 && from < length) {
     const uint32_t headEnd = length - from > kHeadPositions ? from + kHeadPositions : length;
@@ -35,12 +33,12 @@ uint32_t FindUnits(const unsigned short* text, uint32_t length, const unsigned s
   return level.findUnits(text, length, needle, needleLength, from, budget);
 }
 
-uint32_t FindLastUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
+uint32_t FindLastUnits(const unicode::Unit* text, uint32_t length, const unicode::Unit* needle,
                        uint32_t needleLength, uint32_t start, SearchBudget budget) {
   return kernels::Active().findLastUnits(text, length, needle, needleLength, start, budget);
 }
 
-uint32_t CountUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
+uint32_t CountUnits(const unicode::Unit* text, uint32_t length, const unicode::Unit* needle,
                     uint32_t needleLength, SearchBudget budget) {
   return kernels::Active().countUnits(text, length, needle, needleLength, budget);
 }

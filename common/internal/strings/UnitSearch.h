@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "common/kernels/Kernels.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
@@ -20,21 +21,24 @@ namespace strings {
 using kernels::SearchBudget;
 using kernels::kDefaultBudget;
 
+// The answer of a search that finds nothing.
+constexpr uint32_t kNotFound = 0xFFFFFFFFu;
+
 // string16::find: the smallest index at or after `from` at which the
 // `needleLength` units at `needle` lie in the `length` units at `text`, or
-// 0xFFFFFFFF; an empty needle lies at `from` when that is at most `length`.
-uint32_t FindUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
+// kNotFound; an empty needle lies at `from` when that is at most `length`.
+uint32_t FindUnits(const unicode::Unit* text, uint32_t length, const unicode::Unit* needle,
                    uint32_t needleLength, uint32_t from, SearchBudget budget = kDefaultBudget);
 
 // string16::rfind: the largest index at or before `start` at which the needle
-// begins, or 0xFFFFFFFF; a start at or beyond the end covers the whole text.
-uint32_t FindLastUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
+// begins, or kNotFound; a start at or beyond the end covers the whole text.
+uint32_t FindLastUnits(const unicode::Unit* text, uint32_t length, const unicode::Unit* needle,
                        uint32_t needleLength, uint32_t start,
                        SearchBudget budget = kDefaultBudget);
 
 // Occurrences that do not overlap, each search resuming just after the last
 // match; 0 for an empty needle.
-uint32_t CountUnits(const unsigned short* text, uint32_t length, const unsigned short* needle,
+uint32_t CountUnits(const unicode::Unit* text, uint32_t length, const unicode::Unit* needle,
                     uint32_t needleLength, SearchBudget budget = kDefaultBudget);
 
 }  // namespace strings

@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "platform/android_log.h"
+#include "platform/AndroidLog.h"
 
 namespace velto {
 namespace internal {

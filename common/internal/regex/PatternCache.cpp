@@ -1,16 +1,17 @@
 // A small most-recently-used list per thread: no lock, nothing shared.
-#include "common/internal/PatternCache.h"
+#include "common/internal/regex/PatternCache.h"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "common/internal/RegexInternals.h"
-#include "common/internal/ThreadSlot.h"
+#include "common/internal/regex/Internals.h"
+#include "common/internal/regex/ThreadSlot.h"
 
 namespace velto {
 namespace internal {
+namespace regex {
 
 namespace {
 
@@ -117,5 +118,6 @@ uint32_t PatternCacheUnitsOnThisThread() {
   return cache == nullptr ? 0 : cache->units();
 }
 
+}  // namespace regex
 }  // namespace internal
 }  // namespace velto

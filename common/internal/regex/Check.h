@@ -2,8 +2,8 @@
 // vRegex writes after each ICU call, declared here so that tests can run the
 // gate with a status of their own, and the thread's last search status, which
 // vString's one-shot pattern members also set.
-#ifndef VELTO_COMMON_REGEX_CHECK_H_
-#define VELTO_COMMON_REGEX_CHECK_H_
+#ifndef VELTO_COMMON_INTERNAL_REGEX_CHECK_H_
+#define VELTO_COMMON_INTERNAL_REGEX_CHECK_H_
 
 #include <unicode/utypes.h>
 
@@ -11,6 +11,7 @@
 
 namespace velto {
 namespace internal {
+namespace regex {
 
 // Writes "Check failed: U_SUCCESS(status). " as a check report from `line`
 // of common/RegularExpression when checks are on (g_dcheck_state is 1, then
@@ -18,10 +19,12 @@ namespace internal {
 // `status` is a failure. A warning status is a success.
 void CheckEngineStatus(UErrorCode status, int line);
 
-// Sets what vRegex::lastStatusOnThisThread() answers.
+// Sets what vRegex::lastStatusOnThisThread() answers, and reads it.
 void RecordThreadStatus(vRegex::Status status);
+vRegex::Status ThreadStatus();
 
+}  // namespace regex
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_REGEX_CHECK_H_
+#endif  // VELTO_COMMON_INTERNAL_REGEX_CHECK_H_

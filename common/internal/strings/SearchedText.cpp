@@ -6,7 +6,7 @@
 // sum of those counts equals the byte size exactly when every U+FFFD of the
 // text stood for three bytes, which is then also what the formula gives it;
 // otherwise the map walks the bytes' own sequences.
-#include "common/internal/SearchedText.h"
+#include "common/internal/strings/SearchedText.h"
 
 #include <algorithm>
 
@@ -17,36 +17,35 @@
 
 namespace velto {
 namespace internal {
+namespace strings {
 
 namespace {
 
 constexpr uint32_t kBlock = 256;
-constexpr unsigned short kReplacement = 0xFFFD;
-constexpr uint32_t kNotFound = 0xFFFFFFFF;
-
-// Code points that one unit stands for: the low half of a pair adds none.
-inline uint32_t Utf32Weight(unsigned short unit) {
-  return (static_cast<uint32_t>(unit) & 0xFC00u) == 0xDC00u ? 0u : 1u;
-}
 
 }  // namespace
 
-uint32_t SearchedText::weight(unsigned short unit) const {
-  return map_ == Map::kUtf32Formula ? Utf32Weight(unit) : unicode::Utf8BytesOfUnit(unit);
+uint32_t SearchedText::singleWeight(unicode::Unit unit) const {
+  if (map_ == Map::kUtf32Formula) return 1;
+  return unicode::Utf8BytesOfUnit(unicode::IsSurrogate(unit) ? unicode::kReplacementCharacter
+                                                             : unit);
 }
+
+uint32_t SearchedText::pairWeight() const { return map_ == Map::kUtf32Formula ? 1 : 4; }
+
+uint32_t SearchedText::highHalfWeight() const { return map_ == Map::kUtf32Formula ? 1 : 2; }
 
 uint64_t SearchedText::sum(uint32_t from, uint32_t to) const {
   if (from >= to) return 0;
   // The kernels measure the units as a text of their own, in which a pair
   // cut at either end is an unpaired half, counted as U+FFFD; the weights
-  // give each half of a pair its share instead. The decoded text itself
-  // holds no unpaired half.
+  // give each half of a pair its share instead.
   const kernels::KernelTable& table = kernels::Active();
-  const unsigned short* units = units_ + from;
+  const unicode::Unit* units = units_ + from;
   const std::size_t count = to - from;
-  const uint64_t cutLow = unicode::IsLowSurrogate(units[0]) ? 1 : 0;
+  const uint64_t cutLow = insidePair(from) ? 1 : 0;
   if (map_ == Map::kUtf32Formula) return table.utf32SizeOfUtf16(units, count) - cutLow;
-  const uint64_t cutHigh = unicode::IsHighSurrogate(units[count - 1]) ? 1 : 0;
+  const uint64_t cutHigh = insidePair(to) ? 1 : 0;
   return table.utf8SizeOfUtf16(units, count) - cutLow - cutHigh;
 }
 
@@ -55,10 +54,21 @@ bool SearchedText::insidePair(uint32_t unit) const {
          unicode::IsHighSurrogate(units_[unit - 1]);
 }
 
-void SearchedText::SetUtf16(const unsigned short* units, uint32_t length) {
-  map_ = Map::kIdentity;
+void SearchedText::SetUtf16(const unicode::Unit* units, uint32_t length, Counted counted) {
   units_ = units;
   length_ = length;
+  switch (counted) {
+    case Counted::kUnits:
+      map_ = Map::kIdentity;
+      return;
+    case Counted::kUtf8Bytes:
+      map_ = Map::kUtf8Formula;
+      break;
+    case Counted::kCodePoints:
+      map_ = Map::kUtf32Formula;
+      break;
+  }
+  resetCheckpoints();
 }
 
 void SearchedText::SetUtf8(const char* bytes, std::size_t size) {
@@ -70,8 +80,8 @@ void SearchedText::SetUtf8(const char* bytes, std::size_t size) {
   // Without a U+FFFD the text was well-formed, and the formula is exact: the
   // checkpoints are then filled in as conversions pass them. Otherwise the
   // whole sum tells whether every U+FFFD stood for three bytes.
-  const unsigned short replacement = kReplacement;
-  if (strings::FindUnits(units_, length_, &replacement, 1, 0) == kNotFound) return;
+  const unicode::Unit replacement = unicode::kReplacementCharacter;
+  if (strings::FindUnits(units_, length_, &replacement, 1, 0) == strings::kNotFound) return;
   if (toCaller(length_) == size) return;
   map_ = Map::kUtf8Walk;
   bytes_.assign(bytes, size);
@@ -172,16 +182,18 @@ uint32_t SearchedText::fromCaller(uint64_t offset) const {
   }
   uint32_t unit = static_cast<uint32_t>(k) * kBlock;
   uint64_t caller = callerAt_[k];
-  if (insidePair(unit)) caller -= weight(units_[--unit]);
+  if (insidePair(unit)) {
+    caller -= highHalfWeight();
+    --unit;
+  }
   while (caller < offset && unit < length_) {
-    const bool pair = unicode::IsHighSurrogate(units_[unit]) && unit + 1 < length_ &&
-                      unicode::IsLowSurrogate(units_[unit + 1]);
-    caller += weight(units_[unit]);
-    if (pair) caller += weight(units_[unit + 1]);
+    const bool pair = insidePair(unit + 1);
+    caller += pair ? pairWeight() : singleWeight(units_[unit]);
     unit += pair ? 2 : 1;
   }
   return unit;
 }
 
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto

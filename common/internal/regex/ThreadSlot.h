@@ -4,11 +4,12 @@
 //
 //   std::vector<Clone>* clones = ThreadSlot<std::vector<Clone>>::get();
 //   if (clones == nullptr) { /* the thread is ending: work without it */ }
-#ifndef VELTO_COMMON_THREAD_SLOT_H_
-#define VELTO_COMMON_THREAD_SLOT_H_
+#ifndef VELTO_COMMON_INTERNAL_REGEX_THREAD_SLOT_H_
+#define VELTO_COMMON_INTERNAL_REGEX_THREAD_SLOT_H_
 
 namespace velto {
 namespace internal {
+namespace regex {
 
 // A thread's objects and a process's statics are destroyed in an order that
 // no library controls: on the main thread every thread-local object goes
@@ -38,7 +39,8 @@ class ThreadSlot {
   static inline thread_local Holder holder_;
 };
 
+}  // namespace regex
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_THREAD_SLOT_H_
+#endif  // VELTO_COMMON_INTERNAL_REGEX_THREAD_SLOT_H_

@@ -1,8 +1,8 @@
 // The per-thread cache of compiled patterns behind vString's one-shot
 // pattern members, so that repeating a pattern costs a search, not a
 // compile. Internal: not installed, and may change at any time.
-#ifndef VELTO_COMMON_PATTERN_CACHE_H_
-#define VELTO_COMMON_PATTERN_CACHE_H_
+#ifndef VELTO_COMMON_INTERNAL_REGEX_PATTERN_CACHE_H_
+#define VELTO_COMMON_INTERNAL_REGEX_PATTERN_CACHE_H_
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +12,7 @@
 
 namespace velto {
 namespace internal {
+namespace regex {
 
 // Bounds of one thread's cache: entries, units of one pattern kept, and
 // units of all patterns kept (ICU's compiled form grows with the pattern).
@@ -47,7 +48,8 @@ RegexLease CompiledOnThisThread(const vString& pattern, bool caseSensitive);
 uint32_t PatternCacheEntriesOnThisThread();
 uint32_t PatternCacheUnitsOnThisThread();
 
+}  // namespace regex
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_PATTERN_CACHE_H_
+#endif  // VELTO_COMMON_INTERNAL_REGEX_PATTERN_CACHE_H_

@@ -1,10 +1,11 @@
 // QuoteForLog: the bounded quotation of a text in a log line.
-#include "common/internal/LogQuote.h"
+#include "common/internal/strings/LogQuote.h"
 
 #include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
+namespace strings {
 
 std::string QuoteForLog(const vString& text) {
   const uint32_t length = text.length();
@@ -19,5 +20,6 @@ std::string QuoteForLog(const vString& text) {
   return quoted;
 }
 
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto

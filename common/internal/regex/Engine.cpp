@@ -1,12 +1,13 @@
 // Checked ICU regex calls shared by vRegex, its match walk and the shared
 // pattern.
-#include "common/internal/RegexEngine.h"
+#include "common/internal/regex/Engine.h"
 
-#include "common/internal/RegexCheck.h"
+#include "common/internal/regex/Check.h"
 #include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
+namespace regex {
 
 namespace {
 
@@ -40,7 +41,7 @@ vRegex::Status StatusOfFailure(UErrorCode status) {
   }
 }
 
-uint32_t AlignedStart(const unsigned short* units, uint32_t length, uint32_t startIndex) {
+uint32_t AlignedStart(const unicode::Unit* units, uint32_t length, uint32_t startIndex) {
   if (startIndex > 0 && startIndex < length && unicode::IsLowSurrogate(units[startIndex]) &&
       unicode::IsHighSurrogate(units[startIndex - 1])) {
     return startIndex + 1;
@@ -48,11 +49,11 @@ uint32_t AlignedStart(const unsigned short* units, uint32_t length, uint32_t sta
   return startIndex;
 }
 
-Outcome SearchUnits(const Engine& engine, const unsigned short* units, uint32_t length,
+Outcome SearchUnits(const Engine& engine, const unicode::Unit* units, uint32_t length,
                     uint32_t startIndex, bool whole) {
   URegularExpression* regex = engine.regex;
   if (regex == nullptr || startIndex >= length) return kNothingFound;
-  if (length > kMaxEngineLength) return Ended(vRegex::Status::kSubjectTooLong);
+  if (length > kMaxEngineLength) return Unmatched(vRegex::Status::kSubjectTooLong);
   const uint32_t start = AlignedStart(units, length, startIndex);
   if (start >= length) return kNothingFound;
   UErrorCode status = U_ZERO_ERROR;
@@ -63,25 +64,44 @@ Outcome SearchUnits(const Engine& engine, const unsigned short* units, uint32_t 
     CheckCall(engine, status, kMatchesSetTextLine);
     const bool matched = uregex_matches(regex, engineStart, &status);
     CheckCall(engine, status, kMatchesLine);
-    if (U_FAILURE(status)) return Ended(StatusOfFailure(status));
+    if (U_FAILURE(status)) return Unmatched(StatusOfFailure(status));
     return matched ? Outcome{vRegex::Status::kMatched, start, length} : kNothingFound;
   }
   uregex_setText(regex, units, engineLength, &status);
   CheckCall(engine, status, kFindSetTextLine);
   const bool found = uregex_find(regex, engineStart, &status);
   CheckCall(engine, status, kFindLine);
-  if (U_FAILURE(status)) return Ended(StatusOfFailure(status));
+  if (U_FAILURE(status)) return Unmatched(StatusOfFailure(status));
   if (!found) return kNothingFound;
   const int32_t matchStart = uregex_start(regex, kFullMatchGroup, &status);
   CheckCall(engine, status, kFindStartLine);
   const int32_t matchEnd = uregex_end(regex, kFullMatchGroup, &status);
   CheckCall(engine, status, kFindEndLine);
-  if (U_FAILURE(status)) return Ended(StatusOfFailure(status));
+  if (U_FAILURE(status)) return Unmatched(StatusOfFailure(status));
   if (matchStart < engineStart || matchEnd < matchStart || matchEnd > engineLength) {
-    return Ended(vRegex::Status::kEngineError);
+    return Unmatched(vRegex::Status::kEngineError);
   }
   return {vRegex::Status::kMatched, static_cast<uint32_t>(matchStart),
           static_cast<uint32_t>(matchEnd)};
+}
+
+Outcome SearchText(const Engine& engine, const strings::SearchedText& text, uint64_t startIndex,
+                   bool whole) {
+  const Outcome found =
+      SearchUnits(engine, text.units(), text.length(), text.fromCaller(startIndex), whole);
+  if (found.status != vRegex::Status::kMatched || whole) return found;
+  const uint64_t start = text.toCaller(static_cast<uint32_t>(found.start));
+  return {vRegex::Status::kMatched, start, text.toCaller(static_cast<uint32_t>(found.end))};
+}
+
+URegularExpression* CloneExpression(URegularExpression* regex) {
+  UErrorCode status = U_ZERO_ERROR;
+  URegularExpression* clone = uregex_clone(regex, &status);
+  if (U_FAILURE(status)) {
+    uregex_close(clone);
+    return nullptr;
+  }
+  return clone;
 }
 
 void ApplyLimits(URegularExpression* regex, const vRegex::Limits& limits) {
@@ -93,5 +113,6 @@ void ApplyLimits(URegularExpression* regex, const vRegex::Limits& limits) {
                        &status);
 }
 
+}  // namespace regex
 }  // namespace internal
 }  // namespace velto

@@ -1,15 +1,17 @@
 // The work a pattern would ask of ICU's compiler, counted from its units
 // before ICU sees it, so that a pattern too costly to compile is refused in
 // one pass. Internal: not installed, and may change at any time.
-#ifndef VELTO_COMMON_PATTERN_BUDGET_H_
-#define VELTO_COMMON_PATTERN_BUDGET_H_
+#ifndef VELTO_COMMON_INTERNAL_REGEX_PATTERN_BUDGET_H_
+#define VELTO_COMMON_INTERNAL_REGEX_PATTERN_BUDGET_H_
 
 #include <cstdint>
 
 #include "common/RegularExpression.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
+namespace regex {
 
 // What the counting rules of vRegex::CompileLimits find in one pattern, read
 // as ICU's compiler reads it: outside \Q...\E and free-spacing comments,
@@ -26,12 +28,13 @@ struct PatternWork {
 };
 
 // Counts `units`, compiled with regard to case when `caseSensitive`.
-PatternWork MeasurePattern(const unsigned short* units, uint32_t length, bool caseSensitive);
+PatternWork MeasurePattern(const unicode::Unit* units, uint32_t length, bool caseSensitive);
 
 // True when a pattern of `work` stays within `limits`.
 bool WithinCompileLimits(const PatternWork& work, const vRegex::CompileLimits& limits);
 
+}  // namespace regex
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_PATTERN_BUDGET_H_
+#endif  // VELTO_COMMON_INTERNAL_REGEX_PATTERN_BUDGET_H_

@@ -1,4 +1,4 @@
-#include "platform/check_log.h"
+#include "platform/CheckLog.h"
 
 #include <atomic>
 #include <cstdio>

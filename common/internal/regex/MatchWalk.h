@@ -1,35 +1,20 @@
-// What the library's own regex code reaches inside a vRegex: its engine and
-// limits, whether it keeps subjects, and the walk behind vRegexMatches.
-// Internal: not installed, and may change at any time.
-#ifndef VELTO_COMMON_REGEX_INTERNALS_H_
-#define VELTO_COMMON_REGEX_INTERNALS_H_
+// The walk behind vRegexMatches: a clone of the expression bound once to
+// the subject, stepped match by match. Internal: not installed, and may
+// change at any time.
+#ifndef VELTO_COMMON_INTERNAL_REGEX_MATCH_WALK_H_
+#define VELTO_COMMON_INTERNAL_REGEX_MATCH_WALK_H_
+
+#include <unicode/utypes.h>
 
 #include <cstdint>
-#include <memory>
-#include <string>
 
 #include "common/RegularExpression.h"
-#include "common/internal/RegexEngine.h"
-#include "common/internal/SearchedText.h"
+#include "common/internal/regex/Engine.h"
+#include "common/internal/strings/SearchedText.h"
 
 namespace velto {
 namespace internal {
-
-// The UTF-8 subject kept by find() and matches() for the next call.
-struct Utf8FindCache {
-  std::string bytes;
-  SearchedText text;
-};
-
-struct RegexInternals {
-  static Engine EngineOf(const vRegex& regex) { return Engine{regex.regex_, regex.limits_}; }
-  // For objects that outlive their callers' subjects (the one-shot cache,
-  // the shared pattern's clones): no UTF-8 subject is kept between calls.
-  static void KeepNoSubjects(vRegex* regex) {
-    regex->keepsSubjects_ = false;
-    regex->utf8Cache_.reset();
-  }
-};
+namespace regex {
 
 // The state of one walk over every match of a subject.
 class MatchWalk {
@@ -40,7 +25,7 @@ class MatchWalk {
   MatchWalk(const MatchWalk&) = delete;
   MatchWalk& operator=(const MatchWalk&) = delete;
 
-  SearchedText& text() { return text_; }
+  strings::SearchedText& text() { return text_; }
   // Makes the subject searched: a start at or beyond the caller's size
   // (`callerSize`) finds nothing.
   void ready(uint64_t callerSize);
@@ -57,7 +42,8 @@ class MatchWalk {
   vRegex::Status status() const { return status_; }
 
   uint32_t groupCount() const;
-  // Group `group`'s start and end in the caller's units, or false.
+  // Group `group`'s start and end in the caller's units, or false (also for
+  // a group that does not fit the answer).
   bool group(uint32_t group, uint64_t* start, uint64_t* end) const;
 
  private:
@@ -67,7 +53,7 @@ class MatchWalk {
   bool retryWithWholeBudget(UErrorCode* status);
 
   Engine engine_;
-  SearchedText text_;
+  strings::SearchedText text_;
   uint64_t callerStart_;
   uint32_t unitStart_ = 0;
   bool started_ = false;
@@ -79,7 +65,8 @@ class MatchWalk {
   vRegexMatch match_;
 };
 
+}  // namespace regex
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_REGEX_INTERNALS_H_
+#endif  // VELTO_COMMON_INTERNAL_REGEX_MATCH_WALK_H_

@@ -1,16 +1,17 @@
-// A subject as the engine searches it (UTF-16 units) together with the map
-// from those units back to the caller's own (bytes, code points), made once
-// per subject so that each conversion costs a bounded walk, not one from the
-// beginning. Internal: not installed, and may change at any time.
+// A subject as the regex engine searches it (UTF-16 units) together with the
+// map from those units back to the caller's own (units, bytes, code points),
+// made once per subject so that each conversion costs a bounded walk, not
+// one from the beginning: the one subject type of every regex search.
+// Internal: not installed, and may change at any time.
 //
 // Why UTF-8 is decoded rather than searched in place through ICU's UText
 // (utext_openUTF8, uregex_setUText, positions from uregex_start64): there
-// the engine walked a 1 MiB Cyrillic text 2.3 times slower than decoding it
-// and searching UTF-16 (22 ms against 9.5 ms), and from a start index inside
-// a four-byte character it reported a match starting inside it, where the
-// rule is to move on to the next character.
-#ifndef VELTO_COMMON_SEARCHED_TEXT_H_
-#define VELTO_COMMON_SEARCHED_TEXT_H_
+// the engine walked long non-ASCII text markedly slower than decoding it and
+// searching UTF-16, and from a start index inside a four-byte character it
+// reported a match starting inside it, where the rule is to move on to the
+// next character.
+#ifndef VELTO_COMMON_INTERNAL_STRINGS_SEARCHED_TEXT_H_
+#define VELTO_COMMON_INTERNAL_STRINGS_SEARCHED_TEXT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -18,14 +19,26 @@
 #include <vector>
 
 #include "common/String.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 namespace internal {
+namespace strings {
 
 class SearchedText {
  public:
-  // Units searched in place (vString, UTF-16 arrays): positions are units.
-  void SetUtf16(const unsigned short* units, uint32_t length);
+  // How the caller counts positions in units searched in place.
+  enum class Counted : uint8_t {
+    kUnits,
+    // Bytes of the UTF-8 form that vString::toUTF8() writes, or code points:
+    // an unpaired surrogate counts as the U+FFFD it becomes there.
+    kUtf8Bytes,
+    kCodePoints,
+  };
+
+  // Units searched in place (vString, UTF-16 arrays), positions counted as
+  // `counted` says.
+  void SetUtf16(const unicode::Unit* units, uint32_t length, Counted counted = Counted::kUnits);
   // UTF-8 of `size` bytes (none zero, size below npos), decoded here: one
   // U+FFFD per maximal ill-formed subsequence, positions in the caller's
   // bytes. Nothing of `bytes` is read after the call.
@@ -34,12 +47,14 @@ class SearchedText {
   // Unicode scalar value empties the text (and is logged by vString).
   void SetUtf32(const unsigned int* codePoints, uint32_t length);
 
-  const unsigned short* units() const { return units_; }
+  const unicode::Unit* units() const { return units_; }
   uint32_t length() const { return length_; }
 
   // The caller's offset of unit `unit` (at most length()); a unit inside a
   // pair counts as the end of the pair. Cheapest when calls move forward.
   uint64_t toCaller(uint32_t unit) const;
+  // The caller's size of the whole text.
+  uint64_t callerSize() const { return toCaller(length_); }
   // The unit at the first character boundary at or after the caller's
   // offset `offset` (below the caller's size).
   uint32_t fromCaller(uint64_t offset) const;
@@ -47,8 +62,11 @@ class SearchedText {
  private:
   enum class Map : uint8_t { kIdentity, kUtf8Formula, kUtf8Walk, kUtf32Formula };
 
-  // Caller's units of one UTF-16 unit, for the formula maps.
-  uint32_t weight(unsigned short unit) const;
+  // Caller's units, for the formula maps, of one unit that is not half of a
+  // pair, of a whole pair, and of a pair's high half alone.
+  uint32_t singleWeight(unicode::Unit unit) const;
+  uint32_t pairWeight() const;
+  uint32_t highHalfWeight() const;
   // The formula's caller units over units [from, to).
   uint64_t sum(uint32_t from, uint32_t to) const;
   // The caller's offset at `to`, from `caller` at `from`, noting the
@@ -59,7 +77,7 @@ class SearchedText {
   bool insidePair(uint32_t unit) const;
 
   vString decoded_;
-  const unsigned short* units_ = nullptr;
+  const unicode::Unit* units_ = nullptr;
   uint32_t length_ = 0;
   Map map_ = Map::kIdentity;
   // The bytes an ill-formed UTF-8 subject is walked over (its own copy).
@@ -74,7 +92,8 @@ class SearchedText {
   mutable uint64_t cursorCaller_ = 0;
 };
 
+}  // namespace strings
 }  // namespace internal
 }  // namespace velto
 
-#endif  // VELTO_COMMON_SEARCHED_TEXT_H_
+#endif  // VELTO_COMMON_INTERNAL_STRINGS_SEARCHED_TEXT_H_

@@ -1,4 +1,4 @@
-#include "platform/android_log.h"
+#include "platform/AndroidLog.h"
 
 #include <atomic>
 #include <cstdarg>

@@ -4,12 +4,13 @@
 // parses) under a small parser that knows groups and their flags, sets,
 // properties and repeats. Where ICU would stop at a syntax error the count
 // stops too: ICU does no work past it.
-#include "common/internal/PatternBudget.h"
+#include "common/internal/regex/PatternBudget.h"
 
 #include <vector>
 
 namespace velto {
 namespace internal {
+namespace regex {
 
 namespace {
 
@@ -59,7 +60,7 @@ bool ResolvedBeforeParsing(int32_t c) {
 // free-spacing flag in force at that point.
 class PatternReader {
  public:
-  PatternReader(const unsigned short* units, uint32_t length) : units_(units), length_(length) {}
+  PatternReader(const unicode::Unit* units, uint32_t length) : units_(units), length_(length) {}
 
   // False once an escape ICU rejects was read: its compile stops there.
   bool failed() const { return failed_; }
@@ -216,7 +217,7 @@ class PatternReader {
     return true;
   }
 
-  const unsigned short* units_;
+  const unicode::Unit* units_;
   uint32_t length_;
   uint32_t at_ = 0;
   bool quoting_ = false;
@@ -232,7 +233,7 @@ constexpr uint8_t kFreeSpacing = 2;
 // the caseless flag is on where they begin), and where a '{' is a repeat.
 class Measure {
  public:
-  Measure(const unsigned short* units, uint32_t length, bool caseSensitive)
+  Measure(const unicode::Unit* units, uint32_t length, bool caseSensitive)
       : reader_(units, length), flags_(caseSensitive ? 0 : kCaseless) {
     work_.units = length;
   }
@@ -455,7 +456,7 @@ class Measure {
 
 }  // namespace
 
-PatternWork MeasurePattern(const unsigned short* units, uint32_t length, bool caseSensitive) {
+PatternWork MeasurePattern(const unicode::Unit* units, uint32_t length, bool caseSensitive) {
   return Measure(units, length, caseSensitive).run();
 }
 
@@ -466,5 +467,6 @@ bool WithinCompileLimits(const PatternWork& work, const vRegex::CompileLimits& l
          within(work.caseClosedSets, limits.caseClosedSets);
 }
 
+}  // namespace regex
 }  // namespace internal
 }  // namespace velto

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "LogCapture.h"
-#include "platform/android_log.h"
-#include "platform/check_log.h"
+#include "platform/AndroidLog.h"
+#include "platform/CheckLog.h"
+#include "tests/LogCapture.h"
 
 namespace velto {
 namespace platform {
