@@ -26,9 +26,9 @@
 #   --out FILE         also write the raw figures as TSV (default
 #                      build/bench-results/icount.tsv)
 #   --results FILE     also write the tables as a generated Markdown file
-#                      (its header names the commit, compiler and qemu), as
-#                      bench/icount-riscv64.md is written:
-#                      scripts/arm-icount.sh --arch riscv64 --results bench/icount-riscv64.md
+#                      (its header names the commit, compiler and qemu);
+#                      bench/RESULTS.md holds them for every target through
+#                      scripts/bench --tables --tables-sections icount
 #   --no-build         use the programs already built
 #   JOBS=N caps the parallel compile jobs and qemu runs.
 set -euo pipefail

@@ -308,7 +308,7 @@ def measure_icount(args, bench):
     tsv = os.path.join(bench.RESULTS_DIR, "icount-tables.tsv")
     # 4 KiB fits one piece of the conversions, 64 KiB takes several.
     command = ["bash", os.path.join(bench.ROOT, "scripts", "arm-icount.sh"), "--out", tsv,
-               "--sizes", "4096,65536"]
+               "--sizes", "4096,65536", "--arch", "armhf,arm64,riscv64"]
     if args.icount_plugin_dir:
         command += ["--plugin-dir", args.icount_plugin_dir]
     print("+ " + " ".join(command), file=sys.stderr)
@@ -610,7 +610,7 @@ def render_short(say, short, old_short):
 
 def render_icount(say, icount, old_icount):
     say("")
-    say("## ARM instruction counts")
+    say("## ARM and riscv64 instruction counts")
     say("")
     say(measured_line(icount))
     say("")
@@ -620,17 +620,30 @@ def render_icount(say, icount, old_icount):
         "guest instruction as one, whatever it costs on a device, and models no cache or "
         "pipeline.")
     old_counts = old_icount.get("counts", {})
-    # armhf first: the 32-bit target the counts are mostly for.
+    order = {"armhf": 0, "arm64": 1, "riscv64": 2}
+    # armhf first: the 32-bit target the counts are mostly for; riscv64,
+    # which has no vector level yet, last.
     for key, texts in sorted(icount.get("counts", {}).items(),
-                             key=lambda item: (item[0].split("/")[0] != "armhf",
+                             key=lambda item: (order.get(item[0].split("/")[0], 3),
                                                -int(item[0].split("/")[1]))):
         arch, size = key.split("/")
+        # NEON where the machine has a vector level, the portable build alone
+        # elsewhere; ICU's count comes from the first build of the table.
+        kinds = [k for k in ("neon", "portable")
+                 if any(name.startswith(k + "/") for v in texts.values() for name in v)]
+        titles = {"neon": "NEON", "portable": "portable"}
         say("")
         say("### %s, %s-byte texts" % (arch, size))
         say("")
-        say("| text | from UTF-8: NEON | portable | ICU | NEON / ICU | portable / ICU "
-            "| to UTF-8: NEON | portable | ICU | NEON / ICU | portable / ICU |")
-        say("|---|" + "---:|" * 10)
+        headers = ["text"]
+        for direction in ("from", "to"):
+            for i, kind in enumerate(kinds):
+                headers.append(("%s UTF-8: %s" % (direction, titles[kind])) if i == 0
+                               else titles[kind])
+            headers.append("ICU")
+            headers += ["%s / ICU" % titles[kind] for kind in kinds]
+        say("| " + " | ".join(headers) + " |")
+        say("|---|" + "---:|" * (len(headers) - 1))
         for script in SCRIPTS:
             if script not in texts:
                 continue
@@ -638,13 +651,13 @@ def render_icount(say, icount, old_icount):
             o = old_counts.get(key, {}).get(script, {})
             cells = [script]
             for direction in ("from", "to"):
-                neon, portable, icu = ("%s/%s-%s" % (k, direction, w) for k, w in
-                                       (("neon", "ours"), ("portable", "ours"),
-                                        ("neon", "icu")))
-                cells += [cell(v[neon], o.get(neon)), cell(v[portable], o.get(portable)),
-                          cell(v[icu], o.get(icu)),
-                          cell(v[neon] / v[icu], o[neon] / o[icu] if o else None),
-                          cell(v[portable] / v[icu], o[portable] / o[icu] if o else None)]
+                icu = "%s/%s-icu" % (kinds[0], direction)
+                ours = ["%s/%s-ours" % (kind, direction) for kind in kinds]
+                cells += [cell(v[name], o.get(name)) for name in ours]
+                cells.append(cell(v[icu], o.get(icu)))
+                cells += [cell(v[name] / v[icu],
+                               o[name] / o[icu] if o.get(name) and o.get(icu) else None)
+                          for name in ours]
             say("| " + " | ".join(cells) + " |")
 
 
