@@ -70,8 +70,10 @@ struct Avx2 : Ssse3 {
       const __m256i sums = _mm256_sad_epu8(count.v, _mm256_setzero_si256());
       const __m128i half =
           _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-      return static_cast<std::size_t>(_mm_cvtsi128_si64(half)) +
-             static_cast<std::size_t>(_mm_extract_epi64(half, 1));
+      // Each 64-bit sum is at most 8 * 255, so its low 32 bits hold it (and
+      // 32-bit x86 has no move of a 64-bit lane to a register).
+      return static_cast<std::size_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(half))) +
+             static_cast<std::size_t>(static_cast<uint32_t>(_mm_extract_epi32(half, 2)));
     }
   };
 
