@@ -148,14 +148,14 @@ TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuWhenMeasuredOrBounded) {
     std::string run;
     while (run.size() < 300) run += character;
     for (std::size_t tail = 0; tail < 40; ++tail) {
-      ExpectDecodesLikeIcu(GetParam(), dense + run + std::string(tail, 'z'));
-      ExpectDecodesLikeIcu(GetParam(), dense + std::string(tail, 'z') + character);
+      ExpectDecodesLikeIcu(dense + run + std::string(tail, 'z'));
+      ExpectDecodesLikeIcu(dense + std::string(tail, 'z') + character);
     }
     std::string more;
     while (more.size() < 20000) more += character;
-    ExpectDecodesLikeIcu(GetParam(), dense + more);
-    ExpectDecodesLikeIcu(GetParam(), std::string(300, 'a') + more);
-    ExpectDecodesLikeIcu(GetParam(), std::string(300, 'a') + dense + more);
+    ExpectDecodesLikeIcu(dense + more);
+    ExpectDecodesLikeIcu(std::string(300, 'a') + more);
+    ExpectDecodesLikeIcu(std::string(300, 'a') + dense + more);
   }
 }
 
