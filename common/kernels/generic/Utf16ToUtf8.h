@@ -292,8 +292,10 @@ void EncodeSteps(const Unit* src, std::size_t count, char* dst, std::size_t* inA
         continue;
       }
       if (unicode::IsSurrogate(src[in])) {
-        // An emoji after a word: its pair alone is cheaper than a block.
+        // An emoji after a word: its pair alone is cheaper than a block,
+        // and the blank and word after it go to the ASCII step at once.
         EncodeOne<Ops>(src, count, dst, &in, &out);
+        if (src[in] < 0x80) break;
         continue;
       }
       const std::size_t bytes = EncodeBlock<Ops>(src + in, dst + out);
