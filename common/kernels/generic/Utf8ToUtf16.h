@@ -183,9 +183,12 @@ __attribute__((always_inline)) inline void FourByteRun(const uint8_t* src, std::
 
 // Every step writes below dst + in + its reach (no sequence gives more
 // units than bytes), and the loops keep in + reach within `length`: the
-// block step's reach here, the ASCII step's own where it runs.
+// larger of the block step's reach and the ASCII step's. Where the ASCII
+// step is the wider, the blocks stop where it does and the tail takes the
+// rest: short Latin texts end cheaper so.
 template <class Ops>
-constexpr std::size_t kDecodeStepReach = kDecodeReach;
+constexpr std::size_t kDecodeStepReach =
+    Ops::kAsciiBytes > kDecodeReach ? Ops::kAsciiBytes : kDecodeReach;
 
 // The steps, while kDecodeStepReach bytes remain from `in` (the runs of one
 // length may go on to `length`).
