@@ -205,10 +205,9 @@ __attribute__((noinline)) std::size_t EncodeFrom(const Unit* src, std::size_t co
 
 // A vector of ASCII and two-byte units (none from U+0800 up): each lane's
 // two bytes built in place, first byte low, and packed by the shuffle its
-// lengths choose, without a branch per letter. Answers the bytes written and
-// sets *twoByte to the mask of the two-byte lanes.
+// lengths choose, without a branch per letter. Answers the bytes written.
 template <class Ops>
-std::size_t EncodeLatin(typename Ops::Wide u, char* dst, uint32_t* twoByte) {
+std::size_t EncodeLatin(typename Ops::Wide u, char* dst) {
   using Wide = typename Ops::Wide;
   constexpr uint32_t kLanes = (1u << Ops::kWideUnits) - 1;
   const Wide ascii = Ops::WideAscii(u);
@@ -216,8 +215,7 @@ std::size_t EncodeLatin(typename Ops::Wide u, char* dst, uint32_t* twoByte) {
       Ops::Or(Ops::template ShiftRight<6>(u),
               Ops::template ShiftLeft<8>(Ops::And(u, Ops::WideSplat(0x3F)))),
       Ops::WideSplat(0x80C0));
-  *twoByte = ~Ops::WideBits(ascii) & kLanes;
-  return Ops::WideStorePairs(dst, Ops::Select(ascii, u, pair), *twoByte);
+  return Ops::WideStorePairs(dst, Ops::Select(ascii, u, pair), ~Ops::WideBits(ascii) & kLanes);
 }
 
 // One character from src[in] on (a pair when a low half follows within
@@ -287,13 +285,16 @@ void EncodeSteps(const Unit* src, std::size_t count, char* dst, std::size_t* inA
     while (count - in >= kReach) {
       const typename Ops::Wide u = Ops::WideLoad(src + in);
       if (Ops::WideNoneOf(u, 0xF800)) {
-        uint32_t twoByte = 0;
-        const std::size_t bytes = EncodeLatin<Ops>(u, dst + out, &twoByte);
+        const std::size_t bytes = EncodeLatin<Ops>(u, dst + out);
         in += Ops::kWideUnits;
         out += bytes;
-        // Back to the ASCII step after a block that holds at most the lone
-        // accented letter it began with (Latin text).
-        if (twoByte <= 1) break;
+        if (bytes == Ops::kWideUnits) break;
+        if constexpr (Ops::kWideUnits >= 16) {
+          // Also after a block of 16 whose one two-byte unit is the lone
+          // accented letter it began with (Latin text): the ASCII step takes
+          // what follows faster. (After 8 units it does not pay back.)
+          if (bytes == Ops::kWideUnits + 1 && src[in - Ops::kWideUnits] >= 0x80) break;
+        }
         continue;
       }
       if (unicode::IsSurrogate(src[in])) {
