@@ -216,6 +216,30 @@ TEST_P(KernelLevel, EncoderAgreesOnPairsAtEveryOffset) {
   }
 }
 
+// Latin text: lone two-byte letters with ASCII between them at spacings
+// around the block and ASCII step widths, from every offset, so that the
+// loop leaves its blocks for the ASCII step at every position it can; and a
+// word of another script or an emoji right after such a letter.
+TEST_P(KernelLevel, EncoderAgreesOnLoneLettersAtEveryOffset) {
+  const string16 after[] = {{}, {0x4E2D, 0x4E2D}, {0xD83D, 0xDE00}, {0xD83D}};
+  for (const std::size_t spacing : {1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u}) {
+    for (const string16& tail : after) {
+      for (std::size_t offset = 0; offset < 70; ++offset) {
+        string16 units(offset, 'a');
+        while (units.size() < offset + 120) {
+          units += Unit{0xE9};
+          units += string16(spacing, 'n');
+        }
+        units += Unit{0x7FF};
+        units += tail;
+        units += string16(spacing, 'z');
+        ASSERT_EQ(EncodeGuarded(Level(), units), EncodeGuarded(Portable(), units))
+            << "spacing " << spacing << ", offset " << offset;
+      }
+    }
+  }
+}
+
 TEST_P(KernelLevel, Utf8SizeAgreesOnRandomUnitsAndPairsAcrossEveryBoundary) {
   std::mt19937 random(16);
   for (std::size_t length = 0; length <= 200; ++length) {

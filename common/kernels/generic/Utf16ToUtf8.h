@@ -289,11 +289,19 @@ void EncodeSteps(const Unit* src, std::size_t count, char* dst, std::size_t* inA
         in += Ops::kWideUnits;
         out += bytes;
         if (bytes == Ops::kWideUnits) break;
+        if constexpr (Ops::kWideUnits >= 16) {
+          // Also after a block of 16 whose one two-byte unit is the lone
+          // accented letter it began with (Latin text): the ASCII step takes
+          // what follows faster. (After 8 units it does not pay back.)
+          if (bytes == Ops::kWideUnits + 1 && src[in - Ops::kWideUnits] >= 0x80) break;
+        }
         continue;
       }
       if (unicode::IsSurrogate(src[in])) {
-        // An emoji after a word: its pair alone is cheaper than a block.
+        // An emoji after a word: its pair alone is cheaper than a block,
+        // and the blank and word after it go to the ASCII step at once.
         EncodeOne<Ops>(src, count, dst, &in, &out);
+        if (src[in] < 0x80) break;
         continue;
       }
       const std::size_t bytes = EncodeBlock<Ops>(src + in, dst + out);

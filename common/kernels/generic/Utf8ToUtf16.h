@@ -98,10 +98,13 @@ bool IsThreeByteValue(uint32_t value) {
 
 // The runs of characters of one length, for the levels without block steps
 // and for what the blocks leave: each decodes while the characters keep their
-// length and advances *in and *out; none reads past `length`.
+// length and advances *in and *out; none reads past `length`. Always inline:
+// called from the steps and the tail both, the compiler would otherwise keep
+// one copy of each, and *in and *out then go through memory at every call.
 template <class Ops>
-void TwoByteRun(const uint8_t* src, std::size_t length, Unit* dst, std::size_t* in,
-                std::size_t* out) {
+__attribute__((always_inline)) inline void TwoByteRun(const uint8_t* src, std::size_t length,
+                                                      Unit* dst, std::size_t* in,
+                                                      std::size_t* out) {
   std::size_t i = *in;
   std::size_t o = *out;
   while (length - i >= 2) {
@@ -116,8 +119,9 @@ void TwoByteRun(const uint8_t* src, std::size_t length, Unit* dst, std::size_t* 
 }
 
 template <class Ops>
-void ThreeByteRun(const uint8_t* src, std::size_t length, Unit* dst, std::size_t* in,
-                  std::size_t* out) {
+__attribute__((always_inline)) inline void ThreeByteRun(const uint8_t* src, std::size_t length,
+                                                        Unit* dst, std::size_t* in,
+                                                        std::size_t* out) {
   std::size_t i = *in;
   std::size_t o = *out;
   // Two characters from one 8-byte load, with one branch for both.
@@ -154,8 +158,9 @@ void ThreeByteRun(const uint8_t* src, std::size_t length, Unit* dst, std::size_t
 }
 
 template <class Ops>
-void FourByteRun(const uint8_t* src, std::size_t length, Unit* dst, std::size_t* in,
-                 std::size_t* out) {
+__attribute__((always_inline)) inline void FourByteRun(const uint8_t* src, std::size_t length,
+                                                       Unit* dst, std::size_t* in,
+                                                       std::size_t* out) {
   std::size_t i = *in;
   std::size_t o = *out;
   while (length - i >= 4) {
@@ -178,9 +183,12 @@ void FourByteRun(const uint8_t* src, std::size_t length, Unit* dst, std::size_t*
 
 // Every step writes below dst + in + its reach (no sequence gives more
 // units than bytes), and the loops keep in + reach within `length`: the
-// block step's reach here, the ASCII step's own where it runs.
+// larger of the block step's reach and the ASCII step's. Where the ASCII
+// step is the wider, the blocks stop where it does and the tail takes the
+// rest: short Latin texts end cheaper so.
 template <class Ops>
-constexpr std::size_t kDecodeStepReach = kDecodeReach;
+constexpr std::size_t kDecodeStepReach =
+    Ops::kAsciiBytes > kDecodeReach ? Ops::kAsciiBytes : kDecodeReach;
 
 // The steps, while kDecodeStepReach bytes remain from `in` (the runs of one
 // length may go on to `length`).
