@@ -1,7 +1,5 @@
 // The SSE2 level: x86-64's baseline, which every x86-64 CPU runs. Without a
 // byte shuffle, the transcoders take the portable runs between their ASCII
-// The SSE2 level: x86-64's baseline, which every x86-64 CPU runs. Without a
-// byte shuffle, the transcoders take the portable runs between their ASCII
 // steps. 32-bit x86 does not promise SSE2, so this file too is compiled for
 // it inside its own region, and the dispatch asks the CPU first.
 #include "common/kernels/Levels.h"
