@@ -35,10 +35,9 @@ double IcuCompileMs(const vString& pattern, bool caseSensitive, bool* compiles) 
   for (int run = 0; run < 3; ++run) {
     UErrorCode status = U_ZERO_ERROR;
     const auto begin = std::chrono::steady_clock::now();
-    URegularExpression* regex =
-        uregex_open(reinterpret_cast<const UChar*>(pattern.data()),
-                    static_cast<int32_t>(pattern.length()),
-                    caseSensitive ? 0 : UREGEX_CASE_INSENSITIVE, nullptr, &status);
+    URegularExpression* regex = uregex_open(
+        reinterpret_cast<const UChar*>(pattern.data()), static_cast<int32_t>(pattern.length()),
+        caseSensitive ? 0 : UREGEX_CASE_INSENSITIVE, nullptr, &status);
     const auto end = std::chrono::steady_clock::now();
     uregex_close(regex);
     *compiles = U_SUCCESS(status);
@@ -142,12 +141,23 @@ void ProbeConstructs(Worst* worst) {
 
 // Pieces of sentences: every spelling above and the groups, comments and
 // quotes that change how what follows is read.
+// clang-format off
 const char* const kPieces[] = {
     "(?x)", "(?-x)", "(?i)", "(?-i)", "( ?i)", "(? i)", "(?s i)", "(?\ni)", "(?i:", "(?x:",
     "(", ")", "(?:", "(?<n>", "(?=", "(?#", "#", "#\\Q\n", "\n", " ", "\\Q", "\\E", "\\c\\",
     "[", "]", "[^", "[:Any:]", "[\\p{Any}]", "\\p{Any}", "\\P{L}", "\\p{ L }",
     "[\\u0000-\\U0010FFFF]", "{ 2,9}", "{2,9}", "(?:ab){2,9}", "\\x{1F300}", "}",
-    "\\N{DIGIT ONE}", "\\u005B", "\\0133", "\\x5B", "a", "k", "|", "a*", "(a)*", "&&",
+    // clang-format on
+    "\\N{DIGIT ONE}",
+    "\\u005B",
+    "\\0133",
+    "\\x5B",
+    "a",
+    "k",
+    "|",
+    "a*",
+    "(a)*",
+    "&&",
 };
 
 void ProbeSentences(std::size_t sentences, Worst* worst) {

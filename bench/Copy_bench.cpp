@@ -14,9 +14,7 @@ struct Slice {
   uint32_t start;
   uint32_t count;
 };
-Slice MiddleHalf(std::size_t length) {
-  return Slice{Length32(length / 4), Length32(length / 2)};
-}
+Slice MiddleHalf(std::size_t length) { return Slice{Length32(length / 4), Length32(length / 2)}; }
 
 void RegisterCopy(Kind kind, const Size& size) {
   const std::string input = KindName(kind);

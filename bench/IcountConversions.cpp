@@ -65,8 +65,7 @@ int32_t ToUtf8Icu(const char16_t* units, int32_t length, char* out, int32_t capa
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: velto_icount from-ours|to-ours|from-icu|to-icu FILE BYTES REPEAT\n");
+  std::fprintf(stderr, "usage: velto_icount from-ours|to-ours|from-icu|to-icu FILE BYTES REPEAT\n");
   return 1;
 }
 
@@ -93,8 +92,9 @@ int main(int argc, char** argv) {
   const int32_t unitCount = FromUtf8Icu(utf8, &units[0], static_cast<int32_t>(units.size()));
   std::string encoded(utf8.size() * 3 + 1, '\0');
   const velto::vString value(utf8.data(), size);
-  const int32_t byteCount = unitCount < 0 ? -1 : ToUtf8Icu(units.data(), unitCount, &encoded[0],
-                                                           static_cast<int32_t>(encoded.size()));
+  const int32_t byteCount = unitCount < 0 ? -1
+                                          : ToUtf8Icu(units.data(), unitCount, &encoded[0],
+                                                      static_cast<int32_t>(encoded.size()));
   if (unitCount < 0 || byteCount < 0 ||
       value.view() != std::u16string_view(units.data(), static_cast<std::size_t>(unitCount)) ||
       value.toUTF8() != std::string(encoded.data(), static_cast<std::size_t>(byteCount))) {
@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
     }
   } else {
     for (long i = 0; i < repeat; ++i) {
-      sink += static_cast<unsigned long>(ToUtf8Icu(units.data(), unitCount, &encoded[0],
-                                                   static_cast<int32_t>(encoded.size())));
+      sink += static_cast<unsigned long>(
+          ToUtf8Icu(units.data(), unitCount, &encoded[0], static_cast<int32_t>(encoded.size())));
     }
   }
   std::printf("%s %s %u bytes x %ld: %lu\n", op.c_str(), argv[2], size, repeat, sink);

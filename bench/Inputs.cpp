@@ -31,21 +31,21 @@ constexpr uint32_t kAccentPercent = 29;
 // Frequent English-like words; none contains another word's benchmark
 // needle (the searches check that their needle is absent anyway).
 const char* const kWords[] = {
-    "the",     "of",      "and",     "to",       "in",      "a",       "is",      "that",
-    "for",     "it",      "as",      "was",      "with",    "be",      "by",      "on",
-    "not",     "he",      "this",    "are",      "or",      "his",     "from",    "at",
-    "which",   "but",     "have",    "an",       "had",     "they",    "you",     "were",
-    "their",   "one",     "all",     "we",       "can",     "her",     "has",     "there",
-    "been",    "if",      "more",    "when",     "will",    "would",   "who",     "so",
-    "no",      "time",    "people",  "other",    "into",    "after",   "first",   "many",
-    "some",    "such",    "new",     "over",     "only",    "these",   "them",    "then",
-    "most",    "made",    "about",   "two",      "part",    "may",     "like",    "through",
-    "years",   "where",   "between", "three",    "under",   "before",  "world",   "state",
-    "house",   "water",   "thought", "morning",  "station", "quietly", "garden",  "letter",
-    "number",  "towards", "against", "mountain", "harbour", "evening", "country", "history",
-    "question", "travel", "window",  "machine",  "reading", "stretch", "thunder", "library",
-    "carriage", "silver", "journey", "whisper",  "blanket", "kitchen", "curtain", "lantern",
-    "shoulder", "village", "pattern", "distance", "meadow", "orchard", "thistle", "hollow",
+    "the",      "of",      "and",     "to",       "in",      "a",       "is",      "that",
+    "for",      "it",      "as",      "was",      "with",    "be",      "by",      "on",
+    "not",      "he",      "this",    "are",      "or",      "his",     "from",    "at",
+    "which",    "but",     "have",    "an",       "had",     "they",    "you",     "were",
+    "their",    "one",     "all",     "we",       "can",     "her",     "has",     "there",
+    "been",     "if",      "more",    "when",     "will",    "would",   "who",     "so",
+    "no",       "time",    "people",  "other",    "into",    "after",   "first",   "many",
+    "some",     "such",    "new",     "over",     "only",    "these",   "them",    "then",
+    "most",     "made",    "about",   "two",      "part",    "may",     "like",    "through",
+    "years",    "where",   "between", "three",    "under",   "before",  "world",   "state",
+    "house",    "water",   "thought", "morning",  "station", "quietly", "garden",  "letter",
+    "number",   "towards", "against", "mountain", "harbour", "evening", "country", "history",
+    "question", "travel",  "window",  "machine",  "reading", "stretch", "thunder", "library",
+    "carriage", "silver",  "journey", "whisper",  "blanket", "kitchen", "curtain", "lantern",
+    "shoulder", "village", "pattern", "distance", "meadow",  "orchard", "thistle", "hollow",
 };
 constexpr uint32_t kWordCount = sizeof(kWords) / sizeof(kWords[0]);
 
@@ -122,9 +122,8 @@ std::string GenerateProse(uint64_t seed, EmitWord emitWord) {
 }
 
 std::string GenerateAscii() {
-  return GenerateProse(0xA5C11, [](const std::string& word, Random*, std::string* out) {
-    out->append(word);
-  });
+  return GenerateProse(
+      0xA5C11, [](const std::string& word, Random*, std::string* out) { out->append(word); });
 }
 
 // About 29 % of the letters that have accented forms (a, e, i, o, u, c, n,
@@ -337,8 +336,8 @@ const Text& GetRepeatedTextEndingWith(char16_t fill, std::size_t bytes,
     std::size_t bytes;
     const std::u16string* tail;
   } arg{fill, bytes, &tail};
-  const std::string key = "repeat/" + std::to_string(fill) + "/" + std::to_string(bytes) + "/" +
-                          Utf8FromUtf16(tail);
+  const std::string key =
+      "repeat/" + std::to_string(fill) + "/" + std::to_string(bytes) + "/" + Utf8FromUtf16(tail);
   return Cached(
       key,
       [](const void* p) {
@@ -355,9 +354,8 @@ const Text& GetTextOfMembers(const std::u32string& members, std::size_t bytes, c
     char32_t last;
   } arg{&members, bytes, last};
   std::u16string membersKey = Utf16FromCodePoints(members);
-  const std::string key =
-      "members/" + Utf8FromUtf16(membersKey) + "/" + std::to_string(bytes) + "/" +
-      std::to_string(last);
+  const std::string key = "members/" + Utf8FromUtf16(membersKey) + "/" + std::to_string(bytes) +
+                          "/" + std::to_string(last);
   return Cached(
       key,
       [](const void* p) {
@@ -366,8 +364,7 @@ const Text& GetTextOfMembers(const std::u32string& members, std::size_t bytes, c
         std::u32string codePoints;
         std::size_t units = 0;
         while (units < a.bytes) {
-          const char32_t c =
-              (*a.members)[random.Below(static_cast<uint32_t>(a.members->size()))];
+          const char32_t c = (*a.members)[random.Below(static_cast<uint32_t>(a.members->size()))];
           codePoints.push_back(c);
           units += c >= 0x10000 ? 2 : 1;
         }
@@ -412,7 +409,9 @@ std::u16string Utf16FromCodePoints(const std::u32string& codePoints) {
   return out;
 }
 
-velto::vString ValueOf(const std::u16string& utf16) { return velto::vString(std::u16string_view(utf16)); }
+velto::vString ValueOf(const std::u16string& utf16) {
+  return velto::vString(std::u16string_view(utf16));
+}
 
 std::string BenchName(const std::string& operation, const std::string& implementation,
                       const std::string& input, const std::string& size) {

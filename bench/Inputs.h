@@ -56,8 +56,7 @@ const Text& GetText(Kind kind, std::size_t bytes);
 const Text& GetTextEndingWith(Kind kind, std::size_t bytes, const std::u16string& tail);
 
 // `bytes` units of 'a' whose last units are `tail`.
-const Text& GetRepeatedTextEndingWith(char16_t fill, std::size_t bytes,
-                                      const std::u16string& tail);
+const Text& GetRepeatedTextEndingWith(char16_t fill, std::size_t bytes, const std::u16string& tail);
 
 // A text of `bytes` units drawn at random from `members` (their UTF-16
 // forms), followed by `last`.

@@ -94,9 +94,8 @@ void RegisterJniBenchmarks() {
   // every reader must widen, and cjk as UTF-16 units.
   for (Kind kind : {Kind::kAscii, Kind::kLatin, Kind::kCjk}) {
     for (const Size& size : sizes) {
-      RegisterRead(kOurs, kind, size, [](JNIEnv* env, jstring text) {
-        return velto::jni::toVString(env, text);
-      });
+      RegisterRead(kOurs, kind, size,
+                   [](JNIEnv* env, jstring text) { return velto::jni::toVString(env, text); });
       RegisterRead("utfchars", kind, size, ViaModifiedUtf8);
       RegisterRead("critical", kind, size, ViaCritical);
     }

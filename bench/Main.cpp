@@ -19,8 +19,7 @@ int main(int argc, char** argv) {
   // the library's fast paths (if any) depend on it being the classic one.
   benchmark::AddCustomContext("global_locale", std::locale().name());
   benchmark::AddCustomContext("sizeof_vString", std::to_string(sizeof(velto::vString)));
-  benchmark::AddCustomContext("sizeof_string16",
-                              std::to_string(sizeof(velto::string16)));
+  benchmark::AddCustomContext("sizeof_string16", std::to_string(sizeof(velto::string16)));
 
   velto_bench::RegisterConversionBenchmarks();
   velto_bench::RegisterCopyBenchmarks();

@@ -131,8 +131,7 @@ void RegisterParse(const std::string& operation, const std::vector<T>& numbers, 
   Register(BenchName(operation, kOurs, "mixed"), [texts, ours, stream](benchmark::State& state) {
     const std::vector<velto::vString> values = ValuesOf(texts);
     for (std::size_t i = 0; i < kValueCount; ++i) {
-      if (!Verified(state, ours(values[i]) == stream(texts[i]),
-                    "parse differs from the stream")) {
+      if (!Verified(state, ours(values[i]) == stream(texts[i]), "parse differs from the stream")) {
         return;
       }
     }
@@ -230,8 +229,8 @@ void RegisterNumberBenchmarks() {
       "ToLong", longs, [](const velto::vString& s) { return s.toLong(); }, StreamParse<long>,
       CharconvParse<long>);
   RegisterParse(
-      "ToFloat", floats, [](const velto::vString& s) { return s.toFloat(); },
-      StreamParse<float>, CharconvParse<float>);
+      "ToFloat", floats, [](const velto::vString& s) { return s.toFloat(); }, StreamParse<float>,
+      CharconvParse<float>);
   RegisterParse(
       "ToDouble", doubles, [](const velto::vString& s) { return s.toDouble(); },
       StreamParse<double>, CharconvParse<double>);

@@ -34,8 +34,8 @@ namespace velto_bench {
 
 namespace {
 
-const char* const kScripts[] = {"english", "french",   "german", "russian", "chinese",
-                                "japanese", "arabic",  "hindi",  "emoji"};
+const char* const kScripts[] = {"english",  "french", "german", "russian", "chinese",
+                                "japanese", "arabic", "hindi",  "emoji"};
 
 const Size kRealSizes[] = {{"100B", 100}, {"4K", 4096}, {"64K", 65536}, {"1M", 1 << 20}};
 
@@ -102,7 +102,8 @@ std::string EncodeIcu(const std::u16string& units) {
 
 #if defined(VELTO_BENCH_HAVE_QT)
 QString ToQString(const std::u16string& units) {
-  return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+  return QString(reinterpret_cast<const QChar*>(units.data()),
+                 static_cast<qsizetype>(units.size()));
 }
 
 bool SameAsQt(const QString& q, const std::u16string& units) {
@@ -176,8 +177,8 @@ void RegisterScript(const std::string& dir, const std::string& script, const Siz
     const RealText& t = GetRealText(dir, script, size);
     const QString q = ToQString(t.utf16);
     const QByteArray check = q.toUtf8();
-    if (!Verified(state, std::string(check.constData(), static_cast<std::size_t>(check.size())) ==
-                             t.utf8,
+    if (!Verified(state,
+                  std::string(check.constData(), static_cast<std::size_t>(check.size())) == t.utf8,
                   "differs")) {
       return;
     }
@@ -213,7 +214,8 @@ void RegisterScript(const std::string& dir, const std::string& script, const Siz
     const std::size_t bound = t.utf16.size() * 3;
     {
       std::unique_ptr<char[]> out(new char[bound]);
-      const std::size_t n = simdutf::convert_utf16_to_utf8(t.utf16.data(), t.utf16.size(), out.get());
+      const std::size_t n =
+          simdutf::convert_utf16_to_utf8(t.utf16.data(), t.utf16.size(), out.get());
       if (!Verified(state, std::string_view(out.get(), n) == t.utf8, "differs")) return;
     }
     for (auto _ : state) {
@@ -291,7 +293,8 @@ void RegisterScript(const std::string& dir, const std::string& script, const Siz
 void RegisterRealTextBenchmarks() {
   const char* dir = std::getenv("VELTO_BENCH_CORPUS");
   if (dir == nullptr || *dir == '\0') {
-    std::fprintf(stderr, "VELTO_BENCH_CORPUS is not set: no real-text rows (scripts/bench sets it)\n");
+    std::fprintf(stderr,
+                 "VELTO_BENCH_CORPUS is not set: no real-text rows (scripts/bench sets it)\n");
     return;
   }
 #if defined(VELTO_BENCH_HAVE_SIMDUTF)

@@ -53,8 +53,8 @@ const std::string& CyrillicLog(std::size_t bytes) {
   return text;
 }
 
-const Size kWalkSizes[] = {{"64K", 64 << 10}, {"256K", 256 << 10}, {"1M", 1 << 20},
-                           {"4M", 4 << 20}};
+const Size kWalkSizes[] = {
+    {"64K", 64 << 10}, {"256K", 256 << 10}, {"1M", 1 << 20}, {"4M", 4 << 20}};
 
 // Number of matches and a sum over their positions: the answer to compare.
 struct Walked {
@@ -253,8 +253,7 @@ uint64_t CountMatches(const Regex& regex, const velto::vString& text) {
 
 // `regexOfThread` gives the expression each thread searches with.
 template <typename RegexOfThread>
-void RegisterThreaded(const std::string& implementation, int threads,
-                      RegexOfThread regexOfThread) {
+void RegisterThreaded(const std::string& implementation, int threads, RegexOfThread regexOfThread) {
   benchmark::RegisterBenchmark(
       BenchName("RegexShared", implementation, "cyrillic-log-4K", "t" + std::to_string(threads))
           .c_str(),

@@ -103,20 +103,20 @@ Match MatchesOurs(const velto::vString& text, const velto::vString& pattern, boo
 }
 
 void RegisterFind(const Pattern& pattern, const Size& size) {
-  Register(BenchName("RegexFind", kOurs, pattern.name, size.label),
-           [pattern, size](benchmark::State& state) {
-             const Text& t = Subject(size);
-             velto::vRegex* regex = velto::vRegex::create(ValueOf(pattern.text), pattern.caseSensitive);
-             URegularExpression* raw = OpenRaw(pattern.text, pattern.caseSensitive);
-             const bool same = regex != nullptr && raw != nullptr &&
-                               FindOurs(*regex, t.value) == FindRaw(raw, t.utf16);
-             uregex_close(raw);
-             if (Verified(state, same, "vRegex::find differs from uregex_find")) {
-               for (auto _ : state) benchmark::DoNotOptimize(FindOurs(*regex, t.value));
-               SetInputBytes(state, t.utf16.size() * sizeof(char16_t));
-             }
-             delete regex;
-           });
+  Register(BenchName("RegexFind", kOurs, pattern.name, size.label), [pattern, size](
+                                                                        benchmark::State& state) {
+    const Text& t = Subject(size);
+    velto::vRegex* regex = velto::vRegex::create(ValueOf(pattern.text), pattern.caseSensitive);
+    URegularExpression* raw = OpenRaw(pattern.text, pattern.caseSensitive);
+    const bool same =
+        regex != nullptr && raw != nullptr && FindOurs(*regex, t.value) == FindRaw(raw, t.utf16);
+    uregex_close(raw);
+    if (Verified(state, same, "vRegex::find differs from uregex_find")) {
+      for (auto _ : state) benchmark::DoNotOptimize(FindOurs(*regex, t.value));
+      SetInputBytes(state, t.utf16.size() * sizeof(char16_t));
+    }
+    delete regex;
+  });
   Register(BenchName("RegexFind", "icu", pattern.name, size.label),
            [pattern, size](benchmark::State& state) {
              const Text& t = Subject(size);
@@ -146,15 +146,14 @@ void RegisterMatchesOneShot(const Size& size) {
              }
              SetInputBytes(state, t.utf16.size() * sizeof(char16_t));
            });
-  Register(BenchName("Matches", "icu", pattern.name, size.label),
-           [pattern, size](benchmark::State& state) {
-             const Text& t = Subject(size);
-             for (auto _ : state) {
-               benchmark::DoNotOptimize(
-                   FindOneShotRaw(pattern.text, pattern.caseSensitive, t.utf16));
-             }
-             SetInputBytes(state, t.utf16.size() * sizeof(char16_t));
-           });
+  Register(BenchName("Matches", "icu", pattern.name, size.label), [pattern,
+                                                                   size](benchmark::State& state) {
+    const Text& t = Subject(size);
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(FindOneShotRaw(pattern.text, pattern.caseSensitive, t.utf16));
+    }
+    SetInputBytes(state, t.utf16.size() * sizeof(char16_t));
+  });
 }
 
 void RegisterMatchesCompletely(const Size& size) {

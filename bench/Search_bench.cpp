@@ -69,18 +69,18 @@ void RegisterSubstringSearch(const std::string& operation, const std::string& in
              for (auto _ : state) benchmark::DoNotOptimize(t.utf16.find(needle));
              SetInputBytes(state, t.utf16.size() * sizeof(char16_t));
            });
-  Register(BenchName(operation, "icu", input, size.label),
-           [needle, getText](benchmark::State& state) {
-             const Text& t = getText();
-             const icu::UnicodeString text = Alias(t.utf16);
-             const icu::UnicodeString pattern(needle.data(), static_cast<int32_t>(needle.size()));
-             if (!Verified(state, ToPosition(text.indexOf(pattern)) == ToPosition(t.utf16.find(needle)),
-                           "ICU differs from std::u16string::find")) {
-               return;
-             }
-             for (auto _ : state) benchmark::DoNotOptimize(text.indexOf(pattern));
-             SetInputBytes(state, t.utf16.size() * sizeof(char16_t));
-           });
+  Register(
+      BenchName(operation, "icu", input, size.label), [needle, getText](benchmark::State& state) {
+        const Text& t = getText();
+        const icu::UnicodeString text = Alias(t.utf16);
+        const icu::UnicodeString pattern(needle.data(), static_cast<int32_t>(needle.size()));
+        if (!Verified(state, ToPosition(text.indexOf(pattern)) == ToPosition(t.utf16.find(needle)),
+                      "ICU differs from std::u16string::find")) {
+          return;
+        }
+        for (auto _ : state) benchmark::DoNotOptimize(text.indexOf(pattern));
+        SetInputBytes(state, t.utf16.size() * sizeof(char16_t));
+      });
 }
 
 void RegisterCodePointIndexOf(Kind kind, const Size& size) {
@@ -106,18 +106,18 @@ void RegisterCodePointIndexOf(Kind kind, const Size& size) {
              for (auto _ : state) benchmark::DoNotOptimize(t.utf16.find(pair));
              SetInputBytes(state, t.utf16.size() * sizeof(char16_t));
            });
-  Register(BenchName("IndexOfCodePoint", "icu", input, size.label),
-           [getText, pair](benchmark::State& state) {
-             const Text& t = getText();
-             const icu::UnicodeString text = Alias(t.utf16);
-             const UChar32 codePoint = static_cast<UChar32>(kRareCodePoint);
-             if (!Verified(state, ToPosition(text.indexOf(codePoint)) == ToPosition(t.utf16.find(pair)),
-                           "ICU differs from std::u16string::find")) {
-               return;
-             }
-             for (auto _ : state) benchmark::DoNotOptimize(text.indexOf(codePoint));
-             SetInputBytes(state, t.utf16.size() * sizeof(char16_t));
-           });
+  Register(BenchName("IndexOfCodePoint", "icu", input, size.label), [getText, pair](
+                                                                        benchmark::State& state) {
+    const Text& t = getText();
+    const icu::UnicodeString text = Alias(t.utf16);
+    const UChar32 codePoint = static_cast<UChar32>(kRareCodePoint);
+    if (!Verified(state, ToPosition(text.indexOf(codePoint)) == ToPosition(t.utf16.find(pair)),
+                  "ICU differs from std::u16string::find")) {
+      return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(text.indexOf(codePoint));
+    SetInputBytes(state, t.utf16.size() * sizeof(char16_t));
+  });
 }
 
 uint32_t CountStd(const std::u16string& text, const std::u16string& pair) {

@@ -79,7 +79,8 @@ uint32_t ToPosition(std::size_t found) {
   return found == kNotFound ? velto::vString::npos : Length32(found);
 }
 
-bool SamePieces(const std::vector<velto::vString>& ours, const std::vector<std::u16string>& theirs) {
+bool SamePieces(const std::vector<velto::vString>& ours,
+                const std::vector<std::u16string>& theirs) {
   if (ours.size() != theirs.size()) return false;
   for (std::size_t i = 0; i < ours.size(); ++i) {
     if (!SameUnits(ours[i], theirs[i])) return false;
@@ -120,7 +121,8 @@ void RegisterSplitSet(Kind kind, const Size& size) {
   Register(BenchName("SplitSet", kOurs, input, size.label), [kind, size](benchmark::State& state) {
     const Text& t = GetText(kind, size.bytes);
     const velto::vString separators = ValueOf(Utf16FromCodePoints(kSplitSet));
-    if (!Verified(state, SamePieces(t.value.split(separators, false), SplitSetLoop(t.utf16, kSplitSet)),
+    if (!Verified(state,
+                  SamePieces(t.value.split(separators, false), SplitSetLoop(t.utf16, kSplitSet)),
                   "split differs from the loop")) {
       return;
     }
@@ -175,17 +177,15 @@ void RegisterSplitChar(Kind kind, const Size& size) {
 void RegisterSetBenchmarks() {
   for (Kind kind : AllKinds()) {
     for (const Size& size : AllSizes()) {
-      RegisterSetSearch("FindFirstOf", KindName(kind), size, kAbsentSet, true,
-                        [kind, size]() -> const Text& {
-                          return GetTextEndingWith(kind, size.bytes, u"#");
-                        });
+      RegisterSetSearch(
+          "FindFirstOf", KindName(kind), size, kAbsentSet, true,
+          [kind, size]() -> const Text& { return GetTextEndingWith(kind, size.bytes, u"#"); });
     }
   }
   for (const Size& size : AllSizes()) {
-    RegisterSetSearch("FindFirstNotOf", "separators", size, kSeparatorSet, false,
-                      [size]() -> const Text& {
-                        return GetTextOfMembers(kSeparatorSet, size.bytes, U'x');
-                      });
+    RegisterSetSearch(
+        "FindFirstNotOf", "separators", size, kSeparatorSet, false,
+        [size]() -> const Text& { return GetTextOfMembers(kSeparatorSet, size.bytes, U'x'); });
   }
   for (Kind kind : AllKinds()) {
     for (const Size& size : AllSizes()) RegisterSplitSet(kind, size);

@@ -55,8 +55,7 @@ inline bool Verified(benchmark::State& state, bool ok, const char* what) {
 
 // Bytes of the input per iteration, so that the console shows a throughput.
 inline void SetInputBytes(benchmark::State& state, std::size_t bytes) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(bytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 
 inline uint32_t Length32(std::size_t size) { return static_cast<uint32_t>(size); }

@@ -130,8 +130,8 @@ inline std::vector<vString> toVStrings(JNIEnv* env, jobjectArray strings) {
   jclass stringClass = env->FindClass("java/lang/String");
   if (stringClass == nullptr) return values;  // Its error is pending.
   const jsize count = env->GetArrayLength(strings);
-  bool ok = internal::withNativeMemory(
-      env, [&] { values.reserve(static_cast<std::size_t>(count)); });
+  bool ok =
+      internal::withNativeMemory(env, [&] { values.reserve(static_cast<std::size_t>(count)); });
   for (jsize i = 0; ok && i < count; ++i) {
     jobject element = env->GetObjectArrayElement(strings, i);
     ok = internal::withNativeMemory(env, [&] {

@@ -8,7 +8,6 @@
 
 namespace velto {
 
-
 // ---- vRegexMatch ------------------------------------------------------------------
 
 uint32_t vRegexMatch::groupCount() const { return walk_ == nullptr ? 0 : walk_->groupCount(); }

@@ -38,14 +38,14 @@ constexpr uint32_t kMinLengthWithSuffix = kSuffixLength + 1;
 constexpr std::size_t kKeptSubjectMinBytes = 4096;
 constexpr std::size_t kKeptSubjectMaxBytes = std::size_t{64} << 20;
 
-using internal::regex::Unmatched;
 using internal::regex::Engine;
-using internal::regex::TooLongUnlessAnswerable;
 using internal::regex::kMaxEngineLength;
 using internal::regex::kNothingFound;
 using internal::regex::Outcome;
-using internal::regex::StoreMatch;
 using internal::regex::SearchText;
+using internal::regex::StoreMatch;
+using internal::regex::TooLongUnlessAnswerable;
+using internal::regex::Unmatched;
 using internal::strings::SearchedText;
 
 // A pattern ready for ICU: the caller's units less a "/i" suffix, and the
@@ -104,7 +104,7 @@ URegularExpression* Open(const PreparedPattern& pattern, UErrorCode* status, boo
 
 void RecordCompileFailure(bool refused) {
   internal::regex::RecordThreadStatus(refused ? vRegex::Status::kPatternTooComplex
-                                       : vRegex::Status::kInvalidPattern);
+                                              : vRegex::Status::kInvalidPattern);
 }
 
 void LogInvalidPattern(const vString& pattern, UErrorCode status) {
@@ -388,8 +388,8 @@ vRegexMatches vRegex::allMatches(const std::string& subject, uint32_t startIndex
 }
 
 vRegexMatches vRegex::allMatches(const char* subject, uint32_t startIndex) const {
-  return Utf8Walk(Engine{regex_, limits_}, subject,
-                  subject == nullptr ? 0 : std::strlen(subject), startIndex);
+  return Utf8Walk(Engine{regex_, limits_}, subject, subject == nullptr ? 0 : std::strlen(subject),
+                  startIndex);
 }
 
 vRegexMatches vRegex::allMatches(const unsigned int* subject, uint32_t subjectLength,

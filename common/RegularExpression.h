@@ -93,13 +93,13 @@ class VELTO_EXPORT vRegex {
  public:
   // How the last find() or matches() ended.
   enum class Status : uint8_t {
-    kNoMatch,         // searched, or nothing to search: no match
-    kMatched,         // a match was found
-    kLimitReached,    // the match-step budget ran out before an answer
-    kStackExhausted,  // the backtrack stack reached its limit
-    kSubjectTooLong,  // the subject, or a position in it, does not fit the results
-    kInvalidPattern,  // vString's one-shot members only: the pattern did not compile
-    kEngineError,     // ICU failed otherwise, or answered a position outside the subject
+    kNoMatch,            // searched, or nothing to search: no match
+    kMatched,            // a match was found
+    kLimitReached,       // the match-step budget ran out before an answer
+    kStackExhausted,     // the backtrack stack reached its limit
+    kSubjectTooLong,     // the subject, or a position in it, does not fit the results
+    kInvalidPattern,     // vString's one-shot members only: the pattern did not compile
+    kEngineError,        // ICU failed otherwise, or answered a position outside the subject
     kPatternTooComplex,  // the pattern was refused by compileLimits() before compiling
   };
 
@@ -302,10 +302,10 @@ class VELTO_EXPORT vRegex {
                   uint32_t* matchLength) const;
   // The decoded form of a UTF-8 subject of `size` bytes, kept for the next
   // call when that is allowed and worth it.
-  const internal::strings::SearchedText& utf8Subject(
-      const char* bytes, std::size_t size, internal::strings::SearchedText* local) const;
-  internal::regex::Outcome searchUtf8(const char* bytes, std::size_t size,
-                                      uint32_t startIndex, bool whole) const;
+  const internal::strings::SearchedText& utf8Subject(const char* bytes, std::size_t size,
+                                                     internal::strings::SearchedText* local) const;
+  internal::regex::Outcome searchUtf8(const char* bytes, std::size_t size, uint32_t startIndex,
+                                      bool whole) const;
 
   URegularExpression* regex_;
   Limits limits_;

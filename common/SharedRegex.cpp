@@ -140,8 +140,8 @@ bool vSharedRegex::find(const vString& subject, int32_t* matchStart, uint32_t* m
   return local().regex->find(subject, matchStart, matchLength, startIndex);
 }
 
-bool vSharedRegex::find(const unsigned short* subject, int32_t* matchStart,
-                        uint32_t* matchLength, uint32_t startIndex) const {
+bool vSharedRegex::find(const unsigned short* subject, int32_t* matchStart, uint32_t* matchLength,
+                        uint32_t startIndex) const {
   return local().regex->find(subject, matchStart, matchLength, startIndex);
 }
 
@@ -155,8 +155,8 @@ bool vSharedRegex::find(const char* subject, int32_t* matchStart, uint32_t* matc
   return local().regex->find(subject, matchStart, matchLength, startIndex);
 }
 
-bool vSharedRegex::find(const unsigned int* subject, uint32_t subjectLength,
-                        int32_t* matchStart, uint32_t* matchLength, uint32_t startIndex) const {
+bool vSharedRegex::find(const unsigned int* subject, uint32_t subjectLength, int32_t* matchStart,
+                        uint32_t* matchLength, uint32_t startIndex) const {
   return local().regex->find(subject, subjectLength, matchStart, matchLength, startIndex);
 }
 
@@ -185,8 +185,7 @@ vRegexMatches vSharedRegex::allMatches(const vString& subject, uint32_t startInd
   return local().regex->allMatches(subject, startIndex);
 }
 
-vRegexMatches vSharedRegex::allMatches(const unsigned short* subject,
-                                       uint32_t startIndex) const {
+vRegexMatches vSharedRegex::allMatches(const unsigned short* subject, uint32_t startIndex) const {
   return local().regex->allMatches(subject, startIndex);
 }
 

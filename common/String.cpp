@@ -6,13 +6,13 @@
 #include <ostream>
 #include <utility>
 
-#include "platform/AndroidLog.h"
-#include "common/unicode/LowerCaseTable.h"
 #include "common/internal/strings/String16Util.h"
 #include "common/internal/strings/StringUtil.h"
 #include "common/internal/strings/Transcode.h"
-#include "common/unicode/Utf16.h"
 #include "common/internal/strings/ValueLimit.h"
+#include "common/unicode/LowerCaseTable.h"
+#include "common/unicode/Utf16.h"
+#include "platform/AndroidLog.h"
 
 namespace velto {
 
@@ -153,7 +153,6 @@ vString::vString(std::u16string_view utf16) {
   units_.resize(utf16.size());
   for (std::size_t i = 0; i < utf16.size(); ++i) units_[i] = utf16[i];
 }
-
 
 std::u16string_view vString::view() const noexcept {
   const unicode::Unit* units = units_.data();
@@ -301,9 +300,7 @@ bool operator<(const vString& a, const vString& b) noexcept {
   return order != 0 ? order < 0 : a.length() < b.length();
 }
 
-std::ostream& operator<<(std::ostream& out, const vString& value) {
-  return out << value.toUTF8();
-}
+std::ostream& operator<<(std::ostream& out, const vString& value) { return out << value.toUTF8(); }
 
 void PrintTo(const vString& value, std::ostream* out) {
   if (out != nullptr) *out << '"' << value.toUTF8() << '"';

@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "String16.h"
 #include "Export.h"
+#include "String16.h"
 // VELTO_COMMON_HAS_REGEX: whether the pattern members below exist.
 #include <velto/common/Version.h>
 
@@ -405,8 +405,8 @@ class VELTO_EXPORT vString {
   // nothing. Failure, a bad pattern included, stores -1 and 0.
   bool matches(const unsigned int* pattern, int32_t* matchStart, int32_t* matchLength,
                bool caseSensitive, int32_t startIndex) const;
-  bool matches(const char* pattern, int32_t* matchStart, int32_t* matchLength,
-               bool caseSensitive, int32_t startIndex) const;
+  bool matches(const char* pattern, int32_t* matchStart, int32_t* matchLength, bool caseSensitive,
+               int32_t startIndex) const;
   bool matches(const std::string& pattern, int32_t* matchStart, int32_t* matchLength,
                bool caseSensitive, int32_t startIndex) const;
   // Searches the UTF-8 `text` (up to its first zero byte; `textLength` is
@@ -432,8 +432,7 @@ class VELTO_EXPORT vString {
   explicit vString(string16&& units) noexcept : units_(std::move(units)) {}
   // Up to `count` of `units` from `start`, which must not exceed their size:
   // built in place, so that a piece is copied once and never moved.
-  vString(const string16& units, uint32_t start, uint32_t count)
-      : units_(units, start, count) {}
+  vString(const string16& units, uint32_t start, uint32_t count) : units_(units, start, count) {}
 
   string16 units_;
 };

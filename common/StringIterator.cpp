@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/AndroidLog.h"
 #include "common/internal/strings/CodePointCursor.h"
 #include "common/internal/strings/LogQuote.h"
+#include "platform/AndroidLog.h"
 
 namespace velto {
 

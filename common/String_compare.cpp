@@ -2,14 +2,13 @@
 // suffix tests for code points and strings.
 #include "common/String.h"
 
-#include "common/unicode/LowerCaseTable.h"
 #include "common/internal/strings/String16Util.h"
 #include "common/internal/strings/StringUtil.h"
-#include "common/unicode/Utf16.h"
 #include "common/internal/strings/ValueLimit.h"
+#include "common/unicode/LowerCaseTable.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
-
 
 namespace {
 

@@ -68,7 +68,8 @@ vString vString::fromInt(int value, const std::locale& locale) { return fromLong
 
 // The value is built in place and returned by name, so nothing is moved.
 vString vString::fromLong(long value, const std::locale& locale) {
-  if (!internal::numbers::LocaleIsClassic(locale)) return internal::numbers::StreamFormat(value, &locale);
+  if (!internal::numbers::LocaleIsClassic(locale))
+    return internal::numbers::StreamFormat(value, &locale);
   vString text;
   AssignText(internal::numbers::ClassicFormat(value), &text.units_);
   return text;
@@ -80,7 +81,8 @@ vString vString::fromFloat(float value, const std::locale& locale) {
 }
 
 vString vString::fromDouble(double value, const std::locale& locale) {
-  if (!internal::numbers::LocaleIsClassic(locale)) return internal::numbers::StreamFormat(value, &locale);
+  if (!internal::numbers::LocaleIsClassic(locale))
+    return internal::numbers::StreamFormat(value, &locale);
   vString text;
   AssignText(internal::numbers::ClassicFormat(value), &text.units_);
   return text;

@@ -106,14 +106,14 @@ bool vString::matches(const unsigned short* pattern, int32_t* matchStart, int32_
 
 bool vString::matches(const unsigned int* pattern, int32_t* matchStart, int32_t* matchLength,
                       bool caseSensitive, int32_t startIndex) const {
-  return FindCounted(*this, vString(pattern, npos), SearchedText::Counted::kCodePoints,
-                     matchStart, matchLength, caseSensitive, startIndex);
+  return FindCounted(*this, vString(pattern, npos), SearchedText::Counted::kCodePoints, matchStart,
+                     matchLength, caseSensitive, startIndex);
 }
 
 bool vString::matches(const char* pattern, int32_t* matchStart, int32_t* matchLength,
                       bool caseSensitive, int32_t startIndex) const {
-  return FindCounted(*this, vString(pattern, npos), SearchedText::Counted::kUtf8Bytes,
-                     matchStart, matchLength, caseSensitive, startIndex);
+  return FindCounted(*this, vString(pattern, npos), SearchedText::Counted::kUtf8Bytes, matchStart,
+                     matchLength, caseSensitive, startIndex);
 }
 
 bool vString::matches(const std::string& pattern, int32_t* matchStart, int32_t* matchLength,

@@ -6,12 +6,12 @@
 #include <array>
 #include <cstdint>
 
-#include "common/String16.h"
 #include "common/String.h"
+#include "common/String16.h"
 #include "common/internal/strings/String16Util.h"
 #include "common/internal/strings/UnitSearch.h"
-#include "common/unicode/Utf16.h"
 #include "common/internal/strings/ValueLimit.h"
+#include "common/unicode/Utf16.h"
 
 namespace velto {
 

@@ -13,13 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/String.h"
 #include "common/String16.h"
 #include "common/internal/strings/CodePointHash.h"
-#include "common/String.h"
 #include "common/unicode/Utf16.h"
 
 namespace velto {
-
 
 namespace {
 
@@ -66,8 +65,7 @@ void AppendPiece(vString&& piece, bool keepEmptyPieces, std::vector<vString>* pi
 }
 
 // The pieces of `text` between runs of members of `set`.
-std::vector<vString> SplitAtMembers(const vString& text, const vString& set,
-                                    bool keepEmptyPieces) {
+std::vector<vString> SplitAtMembers(const vString& text, const vString& set, bool keepEmptyPieces) {
   std::vector<vString> pieces;
   uint32_t pieceStart = text.findFirstNotOf(set, 0);
   while (pieceStart != npos) {

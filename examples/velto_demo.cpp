@@ -4,6 +4,7 @@
 // (left out when the library was built without ICU).
 //
 //   velto_demo [file.txt]     (without a file: a built-in multilingual sample)
+#include <sys/stat.h>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -13,7 +14,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "common/String.h"
@@ -81,8 +81,7 @@ void PrintCodePoints(const velto::vString& text) {
       ++unpaired;
     }
   }
-  std::printf("\n%" PRIu32 " code points, %" PRIu32 " unpaired surrogates\n", codePoints,
-              unpaired);
+  std::printf("\n%" PRIu32 " code points, %" PRIu32 " unpaired surrogates\n", codePoints, unpaired);
 }
 
 void PrintSearchSplitHash(const velto::vString& text) {

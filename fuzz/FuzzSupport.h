@@ -26,15 +26,14 @@ constexpr uint32_t kNpos = 0xFFFFFFFFu;
 
 // A disagreement with the model is a finding: say what, then stop so that
 // libFuzzer saves the input.
-#define VELTO_FUZZ_CHECK(condition, ...)                                   \
-  do {                                                                     \
-    if (!(condition)) {                                                    \
-      std::fprintf(stderr, "\n*** %s:%d: check failed: %s\n*** ", __FILE__, \
-                   __LINE__, #condition);                                  \
-      std::fprintf(stderr, __VA_ARGS__);                                   \
-      std::fprintf(stderr, "\n");                                          \
-      __builtin_trap();                                                    \
-    }                                                                      \
+#define VELTO_FUZZ_CHECK(condition, ...)                                                           \
+  do {                                                                                             \
+    if (!(condition)) {                                                                            \
+      std::fprintf(stderr, "\n*** %s:%d: check failed: %s\n*** ", __FILE__, __LINE__, #condition); \
+      std::fprintf(stderr, __VA_ARGS__);                                                           \
+      std::fprintf(stderr, "\n");                                                                  \
+      __builtin_trap();                                                                            \
+    }                                                                                              \
   } while (0)
 
 // Runs `check` once with each kernel level this machine runs made active,
@@ -94,9 +93,9 @@ inline void InstallQuietLogSinks() {
 // lone surrogates likely, sometimes any 16-bit value.
 inline unsigned short ConsumeUnit(FuzzedDataProvider& data) {
   static const unsigned short kAlphabet[] = {
-      'a',    'b',    'A',    'B',    ',',    ' ',    0x0000, 0x00C9, 0x00E9,
-      0xD83D, 0xDE00, 0xDE01, 0xD800, 0xDC00, 0xDBFF, 0xDFFF, 0xFFFF, 0x4E2D,
-      'z',    'Z',    '[',    '{',    0x0100, 0xFFFD,
+      'a',    'b',    'A',    'B',    ',',    ' ',    0x0000, 0x00C9,
+      0x00E9, 0xD83D, 0xDE00, 0xDE01, 0xD800, 0xDC00, 0xDBFF, 0xDFFF,
+      0xFFFF, 0x4E2D, 'z',    'Z',    '[',    '{',    0x0100, 0xFFFD,
   };
   constexpr unsigned kAlphabetSize = sizeof(kAlphabet) / sizeof(kAlphabet[0]);
   const uint8_t pick = data.ConsumeIntegral<uint8_t>();

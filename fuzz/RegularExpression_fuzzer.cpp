@@ -66,8 +66,7 @@ std::string ToUtf8(const Units& units) {
   u_strToUTF8WithSub(nullptr, 0, &needed, units.data(), n, kReplacement, nullptr, &status);
   std::string out(static_cast<std::size_t>(needed) + 1, '\0');
   status = U_ZERO_ERROR;
-  u_strToUTF8WithSub(&out[0], needed + 1, &needed, units.data(), n, kReplacement, nullptr,
-                     &status);
+  u_strToUTF8WithSub(&out[0], needed + 1, &needed, units.data(), n, kReplacement, nullptr, &status);
   out.resize(static_cast<std::size_t>(needed));
   return out;
 }
@@ -91,8 +90,8 @@ Utf32 ToUtf32(const Units& units) {
   u_strToUTF32WithSub(nullptr, 0, &needed, units.data(), n, kReplacement, nullptr, &status);
   Utf32 out(static_cast<std::size_t>(needed) + 1);
   status = U_ZERO_ERROR;
-  u_strToUTF32WithSub(reinterpret_cast<UChar32*>(out.data()), needed + 1, &needed, units.data(),
-                      n, kReplacement, nullptr, &status);
+  u_strToUTF32WithSub(reinterpret_cast<UChar32*>(out.data()), needed + 1, &needed, units.data(), n,
+                      kReplacement, nullptr, &status);
   out.resize(static_cast<std::size_t>(needed));
   return out;
 }
@@ -307,8 +306,8 @@ class RegexCase {
     CheckCreate();
     CheckCompile();
     if (!oracle_.compiled()) return;
-    std::unique_ptr<vRegex> regex(vRegex::create(vString(pattern_.data(), Length(pattern_)),
-                                                 caseSensitive_));
+    std::unique_ptr<vRegex> regex(
+        vRegex::create(vString(pattern_.data(), Length(pattern_)), caseSensitive_));
     CheckUtf16Subjects(*regex);
     CheckUtf8Subjects(*regex);
     CheckIllFormedUtf8Subjects(*regex);
@@ -345,16 +344,16 @@ class RegexCase {
       velto_fuzz::Log().Reset();
       std::unique_ptr<vRegex> regex;
       switch (form) {
-        case 0: regex.reset(vRegex::create(vString(pattern_.data(), Length(pattern_)),
-                                           caseSensitive_)); break;
+        case 0:
+          regex.reset(vRegex::create(vString(pattern_.data(), Length(pattern_)), caseSensitive_));
+          break;
         case 1: regex.reset(vRegex::create(array.data(), caseSensitive_)); break;
         case 2: regex.reset(vRegex::create(utf32.data(), caseSensitive_)); break;
         case 3: regex.reset(vRegex::create(utf8.c_str(), caseSensitive_)); break;
         default: regex.reset(vRegex::create(utf8, caseSensitive_)); break;
       }
-      VELTO_FUZZ_CHECK((regex != nullptr) == oracle_.compiled(),
-                       "create form %d: %s, ICU %s", form, regex ? "compiled" : "null",
-                       u_errorName(oracle_.openStatus()));
+      VELTO_FUZZ_CHECK((regex != nullptr) == oracle_.compiled(), "create form %d: %s, ICU %s", form,
+                       regex ? "compiled" : "null", u_errorName(oracle_.openStatus()));
       if (regex) {
         ExpectNoLog("create");
         continue;
@@ -376,7 +375,8 @@ class RegexCase {
     std::unique_ptr<vRegex> regex(vRegex::create("b", true));
     VELTO_FUZZ_CHECK(regex != nullptr, "create(b)");
     velto_fuzz::Log().Reset();
-    const bool compiled = regex->compile(vString(pattern_.data(), Length(pattern_)), caseSensitive_);
+    const bool compiled =
+        regex->compile(vString(pattern_.data(), Length(pattern_)), caseSensitive_);
     VELTO_FUZZ_CHECK(compiled == oracle_.compiled(), "compile: %d, ICU %s", compiled,
                      u_errorName(oracle_.openStatus()));
     ExpectNoLog("compile");
@@ -463,21 +463,19 @@ class RegexCase {
       }
       const int32_t start16Found = expected.start;
       const int32_t length16 = expected.end - expected.start;
-      VELTO_FUZZ_CHECK(at == Utf8LengthOf(searched, 0, uint32_t(start16Found)) &&
-                           int32_t(length) ==
-                               Utf8LengthOf(searched, uint32_t(start16Found), uint32_t(length16)),
-                       "find(UTF-8): bytes %d+%u for units %d+%d", at, length, start16Found,
-                       length16);
+      VELTO_FUZZ_CHECK(
+          at == Utf8LengthOf(searched, 0, uint32_t(start16Found)) &&
+              int32_t(length) == Utf8LengthOf(searched, uint32_t(start16Found), uint32_t(length16)),
+          "find(UTF-8): bytes %d+%u for units %d+%d", at, length, start16Found, length16);
       // And back with the library's converters.
-      VELTO_FUZZ_CHECK(UTFConversionUtil::convertOffsetFromUTF8toUTF16(bytes.data(), uint32_t(at)) ==
-                               uint32_t(start16Found) &&
-                           UTFConversionUtil::convertOffsetFromUTF8toUTF16(bytes.data() + at,
-                                                                           length) ==
-                               uint32_t(length16),
+      VELTO_FUZZ_CHECK(UTFConversionUtil::convertOffsetFromUTF8toUTF16(
+                           bytes.data(), uint32_t(at)) == uint32_t(start16Found) &&
+                           UTFConversionUtil::convertOffsetFromUTF8toUTF16(
+                               bytes.data() + at, length) == uint32_t(length16),
                        "find(UTF-8): positions do not convert back");
     }
-    const Search whole = start8 < std::strlen(bytes.c_str()) ? oracle_.Matches(searched, start16)
-                                                             : Search();
+    const Search whole =
+        start8 < std::strlen(bytes.c_str()) ? oracle_.Matches(searched, start16) : Search();
     if (!whole.skip) {
       VELTO_FUZZ_CHECK(regex.matches(bytes, start8) == whole.found, "matches(UTF-8) byte %u",
                        start8);
@@ -505,8 +503,8 @@ class RegexCase {
       int32_t at = 0;
       uint32_t length = 7;
       const bool found = regex.find(bytes, &at, &length, from);
-      VELTO_FUZZ_CHECK(found == expected.found, "find(ill-formed UTF-8) from %u: %d, ICU %d",
-                       from, found, expected.found);
+      VELTO_FUZZ_CHECK(found == expected.found, "find(ill-formed UTF-8) from %u: %d, ICU %d", from,
+                       found, expected.found);
       ExpectInside(found, at, length, from, searchedSize, "find(ill-formed UTF-8)");
       if (found) {
         const uint32_t startByte = text.byteAt[text.BoundaryAtUnit(uint32_t(expected.start))];
@@ -565,14 +563,12 @@ class RegexCase {
       VELTO_FUZZ_CHECK(at == CodePointsOf(searched, 0, uint32_t(expected.start)) &&
                            int32_t(length) ==
                                CodePointsOf(searched, uint32_t(expected.start), uint32_t(length16)),
-                       "find(UTF-32): %d+%u for units %d+%d", at, length, expected.start,
-                       length16);
-      VELTO_FUZZ_CHECK(
-          UTFConversionUtil::convertOffsetFromUTF32toUTF16(points.data(), uint32_t(at)) ==
-                  uint32_t(expected.start) &&
-              UTFConversionUtil::convertOffsetFromUTF32toUTF16(points.data() + at, length) ==
-                  uint32_t(length16),
-          "find(UTF-32): positions do not convert back");
+                       "find(UTF-32): %d+%u for units %d+%d", at, length, expected.start, length16);
+      VELTO_FUZZ_CHECK(UTFConversionUtil::convertOffsetFromUTF32toUTF16(
+                           points.data(), uint32_t(at)) == uint32_t(expected.start) &&
+                           UTFConversionUtil::convertOffsetFromUTF32toUTF16(
+                               points.data() + at, length) == uint32_t(length16),
+                       "find(UTF-32): positions do not convert back");
     } else {
       VELTO_FUZZ_CHECK(at == -1 && length == 0, "find(UTF-32): no match but %d, %u", at, length);
     }
@@ -598,8 +594,9 @@ class RegexCase {
       if (expected.skip) continue;
       for (int form = 0; form < 2; ++form) {
         int32_t at = 123, length = 456;
-        const bool found = form == 0 ? value.matches(patternValue, &at, &length, caseSensitive_, start)
-                                     : value.matches(array.data(), &at, &length, caseSensitive_, start);
+        const bool found = form == 0
+                               ? value.matches(patternValue, &at, &length, caseSensitive_, start)
+                               : value.matches(array.data(), &at, &length, caseSensitive_, start);
         if (!compiled) {
           VELTO_FUZZ_CHECK(!found && at == 123 && length == 456,
                            "matches(pattern form %d) wrote results for a bad pattern", form);
@@ -618,8 +615,7 @@ class RegexCase {
       unitAt.push_back(unitAt.back() + (c < 0x10000 ? 1 : 2));
       byteAt.push_back(byteAt.back() + (c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4));
     }
-    const Search expected =
-        k < points.size() ? oracle_.Find(subject_, unitAt[k]) : Search();
+    const Search expected = k < points.size() ? oracle_.Find(subject_, unitAt[k]) : Search();
     if (expected.skip) return;
     for (int form = 0; form < 3; ++form) {
       int32_t at = 123, length = 456;
@@ -631,8 +627,8 @@ class RegexCase {
         default: found = value.matches(utf8, &at, &length, caseSensitive_, start); break;
       }
       if (!found) {
-        VELTO_FUZZ_CHECK(at == -1 && length == 0, "matches(form %d): no match but %d, %d", form,
-                         at, length);
+        VELTO_FUZZ_CHECK(at == -1 && length == 0, "matches(form %d): no match but %d, %d", form, at,
+                         length);
       } else {
         // Whatever the text holds, the reported start is a position in the
         // caller's units: searching again from it finds the same match (a
@@ -663,9 +659,10 @@ class RegexCase {
         // search starts at the end.
         const bool emptyAtEnd = length == 0 && !foundAgain;
         const bool timedOut = !foundAgain && again == -2;
-        VELTO_FUZZ_CHECK(emptyAtEnd || timedOut || (foundAgain && again == at && againLength == length),
-                         "matches(form %d) from its own match start %d: %d, %d+%d (was +%d)",
-                         form, at, foundAgain, again, againLength, length);
+        VELTO_FUZZ_CHECK(
+            emptyAtEnd || timedOut || (foundAgain && again == at && againLength == length),
+            "matches(form %d) from its own match start %d: %d, %d+%d (was +%d)", form, at,
+            foundAgain, again, againLength, length);
         // And the search that resumes after the match finds only later ones.
         if (length > 0) {
           int32_t next = 0, nextLength = 0;
@@ -679,7 +676,8 @@ class RegexCase {
                        start, found);
       if (!found) continue;
       const uint32_t s16 = uint32_t(expected.start), n16 = uint32_t(expected.end - expected.start);
-      const int32_t wantStart = form == 0 ? CodePointsOf(subject_, 0, s16) : Utf8LengthOf(subject_, 0, s16);
+      const int32_t wantStart =
+          form == 0 ? CodePointsOf(subject_, 0, s16) : Utf8LengthOf(subject_, 0, s16);
       const int32_t wantLength =
           form == 0 ? CodePointsOf(subject_, s16, n16) : Utf8LengthOf(subject_, s16, n16);
       VELTO_FUZZ_CHECK(at == wantStart && length == wantLength,
@@ -690,23 +688,23 @@ class RegexCase {
     // A UTF-8 text of its own: byte positions of that text.
     const std::string text = ToUtf8(subject_);
     const Units searched = FromUtf8(text.c_str(), std::strlen(text.c_str()));
-    const Search own = byteAt[k] < std::strlen(text.c_str()) ? oracle_.Find(searched, unitAt[k])
-                                                            : Search();
+    const Search own =
+        byteAt[k] < std::strlen(text.c_str()) ? oracle_.Find(searched, unitAt[k]) : Search();
     if (own.skip) return;
     int32_t at = 123, length = 456;
-    const bool found = value.matches(text.c_str(), 0, utf8, &at, &length, caseSensitive_,
-                                     int32_t(byteAt[k]));
+    const bool found =
+        value.matches(text.c_str(), 0, utf8, &at, &length, caseSensitive_, int32_t(byteAt[k]));
     if (!compiled) {
       VELTO_FUZZ_CHECK(!found && at == 123 && length == 456, "matches(text) bad pattern");
       return;
     }
-    VELTO_FUZZ_CHECK(found == own.found, "matches(text) from byte %u: %d, ICU %d", byteAt[k],
-                     found, own.found);
+    VELTO_FUZZ_CHECK(found == own.found, "matches(text) from byte %u: %d, ICU %d", byteAt[k], found,
+                     own.found);
     if (found) {
       const uint32_t s16 = uint32_t(own.start), n16 = uint32_t(own.end - own.start);
-      VELTO_FUZZ_CHECK(at == Utf8LengthOf(searched, 0, s16) &&
-                           length == Utf8LengthOf(searched, s16, n16),
-                       "matches(text): %d+%d", at, length);
+      VELTO_FUZZ_CHECK(
+          at == Utf8LengthOf(searched, 0, s16) && length == Utf8LengthOf(searched, s16, n16),
+          "matches(text): %d+%d", at, length);
     }
   }
 
@@ -798,9 +796,9 @@ class RegexCase {
     const Segmented text = Segment(bytes, searchedSize);
     const uint32_t fromByte = uint32_t(startPoint_ % (searchedSize + 1));
     const std::size_t b = text.BoundaryAtByte(fromByte);
-    const std::vector<Search> expected =
-        fromByte < searchedSize ? oracle_.Walk(text.units, text.unitAt[b], &skip)
-                                : std::vector<Search>();
+    const std::vector<Search> expected = fromByte < searchedSize
+                                             ? oracle_.Walk(text.units, text.unitAt[b], &skip)
+                                             : std::vector<Search>();
     if (skip) return;
     std::size_t i = 0;
     for (const velto::vRegexMatch& m : regex.allMatches(bytes, fromByte)) {
@@ -809,13 +807,13 @@ class RegexCase {
           known ? text.byteAt[text.BoundaryAtUnit(uint32_t(expected[i].start))] : 0;
       const uint32_t endByte =
           known ? text.byteAt[text.BoundaryAtUnit(uint32_t(expected[i].end))] : 0;
-      VELTO_FUZZ_CHECK(known && uint32_t(m.start()) == startByte &&
-                           m.length() == endByte - startByte,
-                       "allMatches(ill-formed UTF-8) match %zu: %d+%u", i, m.start(), m.length());
+      VELTO_FUZZ_CHECK(
+          known && uint32_t(m.start()) == startByte && m.length() == endByte - startByte,
+          "allMatches(ill-formed UTF-8) match %zu: %d+%u", i, m.start(), m.length());
       ++i;
     }
-    VELTO_FUZZ_CHECK(i == expected.size(), "allMatches(ill-formed UTF-8): %zu matches, ICU %zu",
-                     i, expected.size());
+    VELTO_FUZZ_CHECK(i == expected.size(), "allMatches(ill-formed UTF-8): %zu matches, ICU %zu", i,
+                     expected.size());
   }
 
   // True when this string's UTF-8 form up to its first NUL is not empty and
@@ -842,9 +840,9 @@ class RegexCase {
     VELTO_FUZZ_CHECK(value.matchesCompletely(utf8, caseSensitive_) == expected,
                      "matchesCompletely(std::string)");
     const vString other;  // not read
-    VELTO_FUZZ_CHECK(other.matchesCompletely(text.c_str(), 0, utf8.c_str(), caseSensitive_) ==
-                         expected,
-                     "matchesCompletely(text)");
+    VELTO_FUZZ_CHECK(
+        other.matchesCompletely(text.c_str(), 0, utf8.c_str(), caseSensitive_) == expected,
+        "matchesCompletely(text)");
   }
 
   const Units pattern_;
@@ -862,6 +860,7 @@ class RegexCase {
 // free-spacing comment, \c\ before a set, "{ 2,9}" under (?x), the
 // braces of \x{...} and \N{...}), with the groups, quotes and comments
 // that change how the rest is read.
+// clang-format off
 const char* const kCostlyPieces[] = {
     "(?x)", "(?-x)", "(?i)", "(?-i)", "( ?i)", "(? i)", "(?s i)", "(?\ni)", "(?x i)",
     "(?i:", "(?x:", "(?-i:", "(", ")", "(?:", "(?<n>", "(?=", "(?#", "#", "#\\Q\n",
@@ -924,6 +923,7 @@ void CheckCostlyPattern(const Units& pattern, bool caseSensitive, const Units& s
 }
 
 }  // namespace
+// clang-format on
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   velto_fuzz::InstallQuietLogSinks();

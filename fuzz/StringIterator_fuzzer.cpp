@@ -15,8 +15,8 @@ namespace {
 
 using velto::vString;
 using velto::vStringIterator;
-using velto_fuzz::Units;
 using velto_fuzz::kNpos;
+using velto_fuzz::Units;
 namespace model = velto_fuzz::model;
 
 enum Step : uint8_t { kNext, kPrevious, kNextChar32, kPreviousChar32, kCopy, kStepCount };
@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   vString source(text.data(), length);
   velto_fuzz::Log().Reset();
-  vStringIterator it = start == 0 && startKind % 2 == 0 ? source.iterator()
-                                                        : vStringIterator(source, start);
+  vStringIterator it =
+      start == 0 && startKind % 2 == 0 ? source.iterator() : vStringIterator(source, start);
   // The iterator holds its own copy: changing the source reaches nothing.
   source.append(source);
   source.remove(0, 1);
@@ -113,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       case kPreviousChar32: {
         const uint32_t codePoint = it.previousChar32();
         const uint32_t want = expected.previousChar32();
-        VELTO_FUZZ_CHECK(codePoint == want, "step %d: previousChar32 %X, model %X", step,
-                         codePoint, want);
+        VELTO_FUZZ_CHECK(codePoint == want, "step %d: previousChar32 %X, model %X", step, codePoint,
+                         want);
         break;
       }
       case kCopy:

@@ -28,10 +28,9 @@ namespace internal = velto::internal;
 
 // Must match the numbers alphabet in fuzz/make_seeds.py.
 const unsigned short kAlphabet[] = {
-    '0',    '1',    '2',    '3',    '4',    '5',    '6',    '7',    '8',    '9',    '.',
-    'e',    'E',    '+',    '-',    ' ',    '\t',   '\n',   '\v',   '\f',   '\r',   'x',
-    'i',    'n',    'f',    'a',    ',',    0x0000, 0x00A0, 0x3000, 0x0660, 0xFF11, 0x2212,
-    0xD83D, 0xDE00, 0xDC00,
+    '0', '1', '2', '3',    '4',    '5',    '6',    '7',    '8',    '9',    '.',    'e',
+    'E', '+', '-', ' ',    '\t',   '\n',   '\v',   '\f',   '\r',   'x',    'i',    'n',
+    'f', 'a', ',', 0x0000, 0x00A0, 0x3000, 0x0660, 0xFF11, 0x2212, 0xD83D, 0xDE00, 0xDC00,
 };
 constexpr unsigned kAlphabetSize = sizeof(kAlphabet) / sizeof(kAlphabet[0]);
 constexpr std::size_t kMaxTokens = 64;
@@ -107,7 +106,8 @@ template <typename T>
 void CheckClassicParse(const Units& units, const Extracted<T>& expected, const char* type) {
   const T sentinel = static_cast<T>(-7);
   T value = sentinel;
-  const internal::numbers::ParseOutcome outcome = internal::numbers::ClassicParse(units.data(), units.size(), &value);
+  const internal::numbers::ParseOutcome outcome =
+      internal::numbers::ClassicParse(units.data(), units.size(), &value);
   if (outcome == internal::numbers::ParseOutcome::kUndecided) {
     VELTO_FUZZ_CHECK(SameBits(value, sentinel), "ClassicParse<%s> undecided but stored: \"%s\"",
                      type, Printable(units).c_str());
@@ -117,9 +117,8 @@ void CheckClassicParse(const Units& units, const Extracted<T>& expected, const c
   VELTO_FUZZ_CHECK(ok == expected.ok, "ClassicParse<%s> success %d, stream %d: \"%s\"", type, ok,
                    expected.ok, Printable(units).c_str());
   // Whitespace only: the stream stores nothing, the sentinel stays.
-  const Extracted<T> fromSentinel =
-      StreamExtract(velto::vString(units.data(), static_cast<uint32_t>(units.size())).toUTF8(),
-                    sentinel);
+  const Extracted<T> fromSentinel = StreamExtract(
+      velto::vString(units.data(), static_cast<uint32_t>(units.size())).toUTF8(), sentinel);
   VELTO_FUZZ_CHECK(SameBits(value, fromSentinel.value), "ClassicParse<%s> value differs: \"%s\"",
                    type, Printable(units).c_str());
 }
@@ -134,8 +133,8 @@ Parsed CheckParsing(const Units& units) {
   const std::string utf8 = value.toUTF8();
 
   const Extracted<long> asLong = StreamExtract<long>(utf8, 0);
-  VELTO_FUZZ_CHECK(value.toLong() == asLong.value, "toLong %ld, stream %ld: \"%s\"",
-                   value.toLong(), asLong.value, Printable(units).c_str());
+  VELTO_FUZZ_CHECK(value.toLong() == asLong.value, "toLong %ld, stream %ld: \"%s\"", value.toLong(),
+                   asLong.value, Printable(units).c_str());
   const bool fits = asLong.value >= std::numeric_limits<int>::min() &&
                     asLong.value <= std::numeric_limits<int>::max();
   const long expectedInt = asLong.ok && fits ? asLong.value : 0;
@@ -191,8 +190,8 @@ void CheckFormat(float value) {
 void CheckFormat(long value) {
   const std::string expected = StreamText(value);
   const std::string actual = vString::fromLong(value).toUTF8();
-  VELTO_FUZZ_CHECK(actual == expected, "fromLong(%ld) \"%s\", stream \"%s\"", value,
-                   actual.c_str(), expected.c_str());
+  VELTO_FUZZ_CHECK(actual == expected, "fromLong(%ld) \"%s\", stream \"%s\"", value, actual.c_str(),
+                   expected.c_str());
   const internal::numbers::NumberText text = internal::numbers::ClassicFormat(value);
   VELTO_FUZZ_CHECK(text.length <= internal::numbers::NumberText::kCapacity &&
                        std::string(text.chars, text.length) == expected,

@@ -16,8 +16,8 @@
 namespace {
 
 using velto::vString;
-using velto_fuzz::Units;
 using velto_fuzz::kNpos;
+using velto_fuzz::Units;
 namespace model = velto_fuzz::model;
 
 vString ValueOf(const Units& units) {
@@ -60,23 +60,23 @@ void CheckSubstringSearch(const Units& text, const vString& value, const Units& 
   for (const velto::kernels::KernelTable* level :
        {&velto::kernels::Active(), &velto::kernels::Portable()}) {
     velto::kernels::ScopedActiveForTesting active(*level);
-    for (const internal::strings::SearchBudget budget : {internal::strings::SearchBudget{0, 0},
-                                                internal::strings::SearchBudget{2, 1}}) {
+    for (const internal::strings::SearchBudget budget :
+         {internal::strings::SearchBudget{0, 0}, internal::strings::SearchBudget{2, 1}}) {
       for (uint32_t start : StartsFor(text)) {
-        VELTO_FUZZ_CHECK(internal::strings::FindUnits(text.data(), length, needle.data(), needleLength,
-                                             start, budget) ==
-                             model::IndexOf(text, needle, start),
-                         "FindUnits from %u, budget %u+%u", start, budget.slack,
-                         budget.perPosition);
-        VELTO_FUZZ_CHECK(internal::strings::FindLastUnits(text.data(), length, needle.data(), needleLength,
-                                                 start, budget) ==
+        VELTO_FUZZ_CHECK(
+            internal::strings::FindUnits(text.data(), length, needle.data(), needleLength, start,
+                                         budget) == model::IndexOf(text, needle, start),
+            "FindUnits from %u, budget %u+%u", start, budget.slack, budget.perPosition);
+        VELTO_FUZZ_CHECK(internal::strings::FindLastUnits(text.data(), length, needle.data(),
+                                                          needleLength, start, budget) ==
                              model::LastIndexOf(text, needle, start),
                          "FindLastUnits from %u, budget %u+%u", start, budget.slack,
                          budget.perPosition);
       }
-      VELTO_FUZZ_CHECK(internal::strings::CountUnits(text.data(), length, needle.data(), needleLength,
-                                            budget) == model::CountNeedle(text, needle),
-                       "CountUnits, budget %u+%u", budget.slack, budget.perPosition);
+      VELTO_FUZZ_CHECK(
+          internal::strings::CountUnits(text.data(), length, needle.data(), needleLength, budget) ==
+              model::CountNeedle(text, needle),
+          "CountUnits, budget %u+%u", budget.slack, budget.perPosition);
     }
   }
   VELTO_FUZZ_CHECK(value.count(needleValue) == model::CountNeedle(text, needle), "count(vString)");
@@ -121,10 +121,9 @@ void CheckSetSearch(const Units& text, const vString& value, const Units& set) {
     VELTO_FUZZ_CHECK(
         value.findFirstNotOf(array.data(), start) == model::FindFirstNotOf(text, arraySet, start),
         "findFirstNotOf(array) from %u", start);
-    VELTO_FUZZ_CHECK(
-        value.findLastNotOf(setValue, start) == model::FindLastNotOf(text, set, start),
-        "findLastNotOf(vString) from %u: %u, model %u", start,
-        value.findLastNotOf(setValue, start), model::FindLastNotOf(text, set, start));
+    VELTO_FUZZ_CHECK(value.findLastNotOf(setValue, start) == model::FindLastNotOf(text, set, start),
+                     "findLastNotOf(vString) from %u: %u, model %u", start,
+                     value.findLastNotOf(setValue, start), model::FindLastNotOf(text, set, start));
     VELTO_FUZZ_CHECK(
         value.findLastNotOf(array.data(), start) == model::FindLastNotOf(text, arraySet, start),
         "findLastNotOf(array) from %u", start);
@@ -181,9 +180,9 @@ void CheckComparison(const Units& text, const vString& value, const Units& other
   VELTO_FUZZ_CHECK((value == c) == (model::IsFindable(c) && text == model::SearchUnitsOf(c)),
                    "operator==(U+%X)", c);
   VELTO_FUZZ_CHECK((value != c) == !(value == c), "operator!=(U+%X)", c);
-  VELTO_FUZZ_CHECK(value.has2CodePointUTF16Character(array.data()) ==
-                       model::HasSurrogateBeforeZero(other),
-                   "has2CodePointUTF16Character");
+  VELTO_FUZZ_CHECK(
+      value.has2CodePointUTF16Character(array.data()) == model::HasSurrogateBeforeZero(other),
+      "has2CodePointUTF16Character");
 }
 
 void CheckCodePoints(const Units& text, const vString& value) {
@@ -193,10 +192,10 @@ void CheckCodePoints(const Units& text, const vString& value) {
     const bool ok = value.char32At(&position, &codePoint);
     const model::Decoded expected = model::DecodeAt(text, at);
     VELTO_FUZZ_CHECK(ok == expected.ok, "char32At(%u) success", at);
-    VELTO_FUZZ_CHECK(position == expected.last, "char32At(%u) position %u, model %u", at,
-                     position, expected.last);
-    VELTO_FUZZ_CHECK(codePoint == (ok ? expected.codePoint : 0xABCDEF),
-                     "char32At(%u) code point", at);
+    VELTO_FUZZ_CHECK(position == expected.last, "char32At(%u) position %u, model %u", at, position,
+                     expected.last);
+    VELTO_FUZZ_CHECK(codePoint == (ok ? expected.codePoint : 0xABCDEF), "char32At(%u) code point",
+                     at);
   }
   VELTO_FUZZ_CHECK(value.hashCode() == model::HashCode(text), "hashCode %u, model %u",
                    value.hashCode(), model::HashCode(text));
@@ -216,7 +215,8 @@ void CheckLongHash(const Units& text, uint32_t pad, unsigned short padUnit, uint
   // A copy has no spare capacity, so nothing past the end is addressable.
   const Units exact(longText);
   const uint32_t fast = velto::internal::strings::HashCodePoints(exact.data(), length);
-  const uint32_t portable = velto_fuzz::OnPortable([&] { return velto::internal::strings::HashCodePoints(exact.data(), length); });
+  const uint32_t portable = velto_fuzz::OnPortable(
+      [&] { return velto::internal::strings::HashCodePoints(exact.data(), length); });
   VELTO_FUZZ_CHECK(fast == expected, "hash of %u units (pad %u, %u rounds) %u, model %u", length,
                    pad, rounds, fast, expected);
   VELTO_FUZZ_CHECK(portable == expected,

@@ -24,8 +24,8 @@
 namespace {
 
 using velto::vString;
-using velto_fuzz::Units;
 using velto_fuzz::kNpos;
+using velto_fuzz::Units;
 namespace model = velto_fuzz::model;
 
 constexpr UChar32 kReplacement = 0xFFFD;
@@ -71,7 +71,8 @@ void CheckUtf8(const uint8_t* bytes, size_t size) {
                    length);
   // The plain C++ decoder (what machines without vector paths run) agrees.
   velto::string16 portable;
-  const bool portableWellFormed = velto_fuzz::OnPortable([&] { return velto::internal::strings::Utf8ToUtf16(text, size, &portable); });
+  const bool portableWellFormed = velto_fuzz::OnPortable(
+      [&] { return velto::internal::strings::Utf8ToUtf16(text, size, &portable); });
   VELTO_FUZZ_CHECK(Units(portable.begin(), portable.end()) == expected,
                    "portable UTF-8 decoder disagrees with ICU");
   VELTO_FUZZ_CHECK(portableWellFormed == (substitutions == 0),
@@ -84,9 +85,10 @@ void CheckUtf8(const uint8_t* bytes, size_t size) {
   // npos: up to the first zero byte, as if that were the explicit length.
   const std::string terminated(text, size);
   const vString upToZero(terminated.c_str(), vString::npos);
-  VELTO_FUZZ_CHECK(UnitsOf(upToZero) == UnitsOf(vString(text, static_cast<uint32_t>(
-                                                                  std::strlen(terminated.c_str())))),
-                   "UTF-8 with npos");
+  VELTO_FUZZ_CHECK(
+      UnitsOf(upToZero) ==
+          UnitsOf(vString(text, static_cast<uint32_t>(std::strlen(terminated.c_str())))),
+      "UTF-8 with npos");
 }
 
 void CheckUtf16(const uint8_t* bytes, size_t size) {
@@ -105,7 +107,8 @@ void CheckUtf16(const uint8_t* bytes, size_t size) {
   const std::string utf8 = value.toUTF8();
   VELTO_FUZZ_CHECK(utf8 == IcuToUtf8(units), "toUTF8 disagrees with ICU");
   const velto::string16 asString16(units.begin(), units.end());
-  VELTO_FUZZ_CHECK(velto_fuzz::OnPortable([&] { return velto::internal::strings::Utf16ToUtf8(asString16); }) == utf8,
+  VELTO_FUZZ_CHECK(velto_fuzz::OnPortable(
+                       [&] { return velto::internal::strings::Utf16ToUtf8(asString16); }) == utf8,
                    "portable UTF-8 encoder disagrees");
   Units repaired;
   for (uint32_t i = 0; i < units.size(); ++i) {
@@ -157,15 +160,16 @@ void CheckUtf32Result(const vString& value, const Units& expected, uint32_t fail
                       const char* what, uint32_t length) {
   VELTO_FUZZ_CHECK(UnitsOf(value) == expected, "UTF-32 %s length %u", what, length);
   if (failing == 0) {
-    VELTO_FUZZ_CHECK(velto_fuzz::Log().lines == 0, "UTF-32 %s length %u: unexpected log line",
-                     what, length);
+    VELTO_FUZZ_CHECK(velto_fuzz::Log().lines == 0, "UTF-32 %s length %u: unexpected log line", what,
+                     length);
     return;
   }
   VELTO_FUZZ_CHECK(velto_fuzz::Log().lines == 1, "UTF-32 %s length %u: %d log lines", what, length,
                    velto_fuzz::Log().lines);
   VELTO_FUZZ_CHECK(velto_fuzz::Log().lastTag == "common/String (80) ", "tag");
-  const std::string message = "Cannot convert UTF-32 string to UTF-16. Failed at UTF-32 character:" +
-                              std::to_string(static_cast<int32_t>(failing));
+  const std::string message =
+      "Cannot convert UTF-32 string to UTF-16. Failed at UTF-32 character:" +
+      std::to_string(static_cast<int32_t>(failing));
   VELTO_FUZZ_CHECK(velto_fuzz::Log().lastMessage == message, "message '%s'",
                    velto_fuzz::Log().lastMessage.c_str());
 }
@@ -289,13 +293,12 @@ void CheckCaseTrimOrder(const uint8_t* bytes, size_t size) {
   while (end > begin && u_isUWhiteSpace(text[end - 1])) --end;
   vString trimmed(value);
   trimmed.trimWhiteSpace();
-  VELTO_FUZZ_CHECK(UnitsOf(trimmed) ==
-                       Units(text.begin() + static_cast<std::ptrdiff_t>(begin),
-                             text.begin() + static_cast<std::ptrdiff_t>(end)),
+  VELTO_FUZZ_CHECK(UnitsOf(trimmed) == Units(text.begin() + static_cast<std::ptrdiff_t>(begin),
+                                             text.begin() + static_cast<std::ptrdiff_t>(end)),
                    "trimWhiteSpace");
 
-  const bool less = std::lexicographical_compare(text.begin(), text.end(), other.begin(),
-                                                 other.end());
+  const bool less =
+      std::lexicographical_compare(text.begin(), text.end(), other.begin(), other.end());
   VELTO_FUZZ_CHECK((value < otherValue) == less, "operator< against the unit order");
   VELTO_FUZZ_CHECK(!(value < value), "operator< is not irreflexive");
 }

@@ -140,8 +140,7 @@ void CheckValidText(FuzzedDataProvider& data) {
                        j, k);
       VELTO_FUZZ_CHECK(Units16To8(text16, at16[j], n16) == n8, "UTF-16 -> UTF-8 of [%zu, %zu)", j,
                        k);
-      VELTO_FUZZ_CHECK(Units8To16(text8, at8[j], n8) == n16, "UTF-8 -> UTF-16 of [%zu, %zu)", j,
-                       k);
+      VELTO_FUZZ_CHECK(Units8To16(text8, at8[j], n8) == n16, "UTF-8 -> UTF-16 of [%zu, %zu)", j, k);
     }
   }
 }

@@ -43,8 +43,7 @@ int AndroidLogPrint(int priority, const char* tag, const char* format, ...)
 
 // Receives every line instead of standard error; null restores the default.
 // Not used with the system log, where lines always go to that log.
-using AndroidLogSink = void (*)(int priority, const char* tag, const char* message,
-                                void* context);
+using AndroidLogSink = void (*)(int priority, const char* tag, const char* message, void* context);
 void SetAndroidLogSink(AndroidLogSink sink, void* context);
 
 }  // namespace platform

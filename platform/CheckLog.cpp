@@ -50,8 +50,7 @@ LogMessage::~LogMessage() {
     sink(file_, line_, severity_, message, g_check_sink_context.load());
     return;
   }
-  std::fprintf(stderr, "[%s:%s(%d)] %s\n", SeverityName(severity_), file_, line_,
-               message.c_str());
+  std::fprintf(stderr, "[%s:%s(%d)] %s\n", SeverityName(severity_), file_, line_, message.c_str());
 }
 
 namespace testing {

@@ -27,8 +27,12 @@ uint32_t IteratorHash(const std::vector<unsigned short>& units) {
 void ExpectBothPathsMatch(const std::vector<unsigned short>& units) {
   const uint32_t expected = IteratorHash(units);
   const uint32_t length = static_cast<uint32_t>(units.size());
-  ASSERT_EQ(internal::strings::HashCodePoints(units.data(), length), expected) << "length " << length;
-  ASSERT_EQ(testing::OnPortable([&] { return internal::strings::HashCodePoints(units.data(), length); }), expected) << "length " << length;
+  ASSERT_EQ(internal::strings::HashCodePoints(units.data(), length), expected)
+      << "length " << length;
+  ASSERT_EQ(
+      testing::OnPortable([&] { return internal::strings::HashCodePoints(units.data(), length); }),
+      expected)
+      << "length " << length;
 }
 
 // Units drawn mostly from the edges of the surrogate ranges, so that pairs,
@@ -63,7 +67,8 @@ TEST(CodePointHash, OneFaultAmongPairsAtEveryOffset) {
     if (i % 3 != 0) pairs.push_back(0xDE00);
   }
   ExpectBothPathsMatch(pairs);
-  for (unsigned short fault : {static_cast<unsigned short>(0xD800), static_cast<unsigned short>(0xDC00)}) {
+  for (unsigned short fault :
+       {static_cast<unsigned short>(0xD800), static_cast<unsigned short>(0xDC00)}) {
     for (size_t at = 0; at < pairs.size(); ++at) {
       std::vector<unsigned short> units = pairs;
       units[at] = fault;

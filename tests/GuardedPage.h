@@ -17,8 +17,8 @@ class GuardedPage {
  public:
   GuardedPage() {
     page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    void* address = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* address =
+        mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (address == MAP_FAILED) return;
     base_ = static_cast<unsigned char*>(address);
     if (mprotect(base_ + page_, page_, PROT_NONE) != 0) {

@@ -69,8 +69,10 @@ void ExpectSearchesLikeStd(const KernelTable& level, testing::GuardedPage* page,
 }
 
 // Needles of 1, 2, 3 and more units, a pair and lone halves among them.
+// clang-format off
 const std::u16string kNeedles[] = {u"a", u"ab", u"aab", u"abaab", u"\xD83D\xDE00", u"\xD83D",
                                    u"\xDE00", u"\xDE00" u"a", u"a\xD83D\xDE00" u"a"};
+// clang-format on
 
 // One match of each needle at every offset of a text of every length up to
 // past two of the widest blocks, in a background without candidates and in
@@ -166,11 +168,14 @@ TEST_P(KernelSearch, HashAgreesWithPairsAcrossEveryBoundary) {
                                     std::u16string(u"\xDC00"), std::u16string(u"\xDC00\xD800")}) {
     for (const uint32_t every : {1u, 2u, 7u}) {
       std::u16string pairs;
-      for (uint32_t k = 0; pairs.size() < 200; ++k) pairs += k % every == 0 ? u"\xD83D\xDE00" : u"y";
-      for (std::size_t at = 0; at <= pairs.size(); at += odd.empty() ? std::size_t{200} : std::size_t{1}) {
+      for (uint32_t k = 0; pairs.size() < 200; ++k)
+        pairs += k % every == 0 ? u"\xD83D\xDE00" : u"y";
+      for (std::size_t at = 0; at <= pairs.size();
+           at += odd.empty() ? std::size_t{200} : std::size_t{1}) {
         std::u16string text = pairs;
         text.insert(at, odd);
-        for (const std::size_t cut : {text.size(), text.size() - 1, std::size_t{65}, std::size_t{9}}) {
+        for (const std::size_t cut :
+             {text.size(), text.size() - 1, std::size_t{65}, std::size_t{9}}) {
           const auto* units = page.Place(reinterpret_cast<const Unit*>(text.data()), cut);
           const auto length = static_cast<uint32_t>(cut);
           ASSERT_EQ(Level().hashCodePoints(units, length), Portable().hashCodePoints(units, length))

@@ -23,12 +23,12 @@ namespace velto {
 namespace kernels {
 namespace {
 
-
 std::vector<const KernelTable*> Levels() { return testing::AvailableLevels(); }
 
 class KernelLevel : public testing::KernelLevelTest {};
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, KernelLevel, testing::KernelLevels(), testing::KernelLevelName);
+INSTANTIATE_TEST_SUITE_P(EveryLevel, KernelLevel, testing::KernelLevels(),
+                         testing::KernelLevelName);
 
 TEST(KernelDispatch, PortableComesFirstAndTheActiveLevelIsAvailable) {
   const std::vector<const KernelTable*> levels = Levels();
@@ -112,10 +112,12 @@ std::string EncodeGuarded(const KernelTable& level, const string16& units) {
 }
 
 // Pieces of every encoded length and the ill-formed kinds, for random text.
+// clang-format off
 const char* const kPieces[] = {"a", " ", "\xC3\xA9", "\xD0\xB6", "\xE4\xB8\xAD", "\xE0\xA4\xB9",
                                "\xEF\xBF\xBF", "\xF0\x9F\x98\x80", "\x80", "\xC1\xBF",
                                "\xE0\x9F\xBF", "\xED\xA0\x80", "\xE2\x82", "\xFF", "\xF4\x90\x80",
                                "\xF0\x9F\x98"};
+// clang-format on
 
 TEST_P(KernelLevel, DecoderAgreesOnRandomTextOfEveryLengthEndingAtAPage) {
   std::mt19937 random(12);
@@ -191,8 +193,8 @@ TEST_P(KernelLevel, EncoderAgreesOnRandomUnitsOfEveryLengthEndingAtAPage) {
 // a lone half at every offset of the blocks (a pair across a block's end
 // above all), and random mixes with rare lone halves.
 TEST_P(KernelLevel, EncoderAgreesOnPairsAtEveryOffset) {
-  const string16 odd[] = {{0xD83D, 0xDE00}, {0xDBFF, 0xDFFF}, {0xD83D}, {0xDE00},
-                          {0xDE00, 0xD83D}, {0xD83D, 0xD83D, 0xDE00}};
+  const string16 odd[] = {{0xD83D, 0xDE00}, {0xDBFF, 0xDFFF}, {0xD83D},
+                          {0xDE00},         {0xDE00, 0xD83D}, {0xD83D, 0xD83D, 0xDE00}};
   for (const string16& inner : odd) {
     for (std::size_t offset = 0; offset < 70; ++offset) {
       for (const Unit filler : {Unit{'a'}, Unit{0xE9}, Unit{0x4E2D}}) {
@@ -203,14 +205,19 @@ TEST_P(KernelLevel, EncoderAgreesOnPairsAtEveryOffset) {
     }
   }
   std::mt19937 random(21);
-  const string16 pieces[] = {{'a'}, {' '}, {0xE9}, {0x4E2D}, {0xD83D, 0xDE00}, {0xD83E, 0xDD23},
-                             {0xD800, 0xDC00}, {0xD83D}, {0xDE00}};
+  const string16 pieces[] = {
+      {'a'},    {' '},   {0xE9}, {0x4E2D}, {0xD83D, 0xDE00}, {0xD83E, 0xDD23}, {0xD800, 0xDC00},
+      {0xD83D}, {0xDE00}};
   for (std::size_t count = 0; count <= 300; ++count) {
     string16 units;
     for (std::size_t k = 0; k < count; ++k) {
       const std::size_t pick = random() % 40;
-      units += pieces[pick < 20 ? 0 : pick < 26 ? 1 : pick < 28 ? 2 : pick < 30 ? 3
-                      : pick < 38 ? 4 + pick % 3 : 7 + pick % 2];
+      units += pieces[pick < 20   ? 0
+                      : pick < 26 ? 1
+                      : pick < 28 ? 2
+                      : pick < 30 ? 3
+                      : pick < 38 ? 4 + pick % 3
+                                  : 7 + pick % 2];
     }
     ASSERT_EQ(EncodeGuarded(Level(), units), EncodeGuarded(Portable(), units)) << count;
   }
@@ -245,7 +252,8 @@ TEST_P(KernelLevel, Utf8SizeAgreesOnRandomUnitsAndPairsAcrossEveryBoundary) {
   for (std::size_t length = 0; length <= 200; ++length) {
     for (int round = 0; round < 8; ++round) {
       const string16 units = RandomUnits(&random, length);
-      ASSERT_EQ(Level().utf8SizeOfUtf16(units.data(), length), Portable().utf8SizeOfUtf16(units.data(), length))
+      ASSERT_EQ(Level().utf8SizeOfUtf16(units.data(), length),
+                Portable().utf8SizeOfUtf16(units.data(), length))
           << "length " << length;
     }
   }
@@ -272,7 +280,8 @@ TEST_P(KernelLevel, Utf8SizeAgreesOnRandomUnitsAndPairsAcrossEveryBoundary) {
 std::size_t CodePointsOf(const string16& units) {
   std::size_t count = units.size();
   for (std::size_t i = 0; i + 1 < units.size(); ++i) {
-    if (units[i] >= 0xD800 && units[i] < 0xDC00 && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+    if (units[i] >= 0xD800 && units[i] < 0xDC00 && units[i + 1] >= 0xDC00 &&
+        units[i + 1] < 0xE000) {
       --count;
     }
   }
@@ -329,7 +338,9 @@ TEST_P(KernelLevel, Utf16SizeOfUtf8AgreesOnRandomBytesAndLongRuns) {
   const std::string emoji = [] {
     std::string text;
     for (int k = 0; k < 5000; ++k) text += "\xF0\x9F\x98\x80";
-    return text + "\xE4\xB8\xAD\xC3\xA9" "a";
+    return text +
+           "\xE4\xB8\xAD\xC3\xA9"
+           "a";
   }();
   const auto* data = reinterpret_cast<const uint8_t*>(emoji.data());
   EXPECT_EQ(Level().utf16SizeOfUtf8(data, emoji.size()), 2u * 5000 + 3);
@@ -363,7 +374,8 @@ TEST_P(KernelLevel, AsciiFoldEqualFoldsLettersOnlyForEveryPairAtEveryOffset) {
   // letter's, at each position of texts across the block widths.
   std::vector<Unit> probes;
   for (Unit unit = 0; unit < 0x180; ++unit) probes.push_back(unit);
-  for (const Unit unit : {Unit{0x141}, Unit{0x161}, Unit{0x8041}, Unit{0xFF41}, Unit{0xFF5A}, Unit{0xFFFF}, Unit{0xD841}}) {
+  for (const Unit unit : {Unit{0x141}, Unit{0x161}, Unit{0x8041}, Unit{0xFF41}, Unit{0xFF5A},
+                          Unit{0xFFFF}, Unit{0xD841}}) {
     probes.push_back(unit);
   }
   const auto fold = [](Unit unit) { return unit >= 'A' && unit <= 'Z' ? unit + 0x20 : unit; };
@@ -427,12 +439,14 @@ TEST_P(KernelLevel, HashAgreesOnPairsAndLoneSurrogatesAtEveryOffset) {
 
 // Ill-formed and edge sequences, each put at every offset of texts of every
 // script's width.
+// clang-format off
 const char* const kOddSequences[] = {
     "\x80",         "\xBF",         "\xC0\xAF",     "\xC1\xBF",     "\xC2",
     "\xDF",         "\xE0\x80\x80", "\xE0\x9F\xBF", "\xE2\x82",     "\xED\xA0\x80",
     "\xED\xBF\xBF", "\xEF\xBF",     "\xF0\x8F\xBF", "\xF0\x9F\x98", "\xF4\x90\x80\x80",
     "\xF5\x80",     "\xF8\x88\x80", "\xFE",         "\xFF",         "\xF0\x9F\x98\x80",
     "\xEF\xBF\xBF", "\xC2\x80",     "\xE0\xA0\x80", "\xF4\x8F\xBF\xBF"};
+// clang-format on
 const char* const kBackgrounds[] = {
     "plain ASCII words of a sentence that runs on for a while, a b c",
     "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80 "
@@ -456,11 +470,13 @@ TEST_P(KernelLevel, Utf8DecodingAgreesWithOddSequencesAtEveryOffset) {
           bytes.resize(std::min(bytes.size(), cut + 4));
           string16 want;
           string16 got;
-          const bool wantWellFormed =
-              testing::OnPortable([&] { return internal::strings::Utf8ToUtf16(bytes.data(), bytes.size(), &want); });
-          ASSERT_EQ(internal::strings::Utf8ToUtf16(bytes.data(), bytes.size(), &got), wantWellFormed);
+          const bool wantWellFormed = testing::OnPortable(
+              [&] { return internal::strings::Utf8ToUtf16(bytes.data(), bytes.size(), &want); });
+          ASSERT_EQ(internal::strings::Utf8ToUtf16(bytes.data(), bytes.size(), &got),
+                    wantWellFormed);
           ASSERT_EQ(got, want) << "odd sequence at " << at;
-          ASSERT_EQ(internal::strings::Utf16ToUtf8(got), testing::OnPortable([&] { return internal::strings::Utf16ToUtf8(got); }));
+          ASSERT_EQ(internal::strings::Utf16ToUtf8(got),
+                    testing::OnPortable([&] { return internal::strings::Utf16ToUtf8(got); }));
         }
       }
     }
@@ -469,8 +485,10 @@ TEST_P(KernelLevel, Utf8DecodingAgreesWithOddSequencesAtEveryOffset) {
 
 TEST_P(KernelLevel, ConversionsAgreeOnRandomTextOfEveryLength) {
   std::mt19937 random(8);
+  // clang-format off
   const char* const pieces[] = {"a", " ", "\xC3\xA9", "\xD0\xB6", "\xE4\xB8\xAD", "\xE0\xA4\xB9",
                                 "\xF0\x9F\x98\x80", "\x80", "\xED\xA0\x80", "\xE2\x82"};
+  // clang-format on
   for (std::size_t count = 0; count <= 400; ++count) {
     std::string bytes;
     // Long runs of one width as well as mixes, so that every block step runs.
@@ -481,10 +499,14 @@ TEST_P(KernelLevel, ConversionsAgreeOnRandomTextOfEveryLength) {
     string16 want;
     string16 got;
     ASSERT_EQ(internal::strings::Utf8ToUtf16(bytes.data(), bytes.size(), &got),
-              testing::OnPortable([&] { return internal::strings::Utf8ToUtf16(bytes.data(), bytes.size(), &want); }));
+              testing::OnPortable([&] {
+                return internal::strings::Utf8ToUtf16(bytes.data(), bytes.size(), &want);
+              }));
     ASSERT_EQ(got, want);
     const string16 units = RandomUnits(&random, count);
-    ASSERT_EQ(internal::strings::Utf16ToUtf8(units), testing::OnPortable([&] { return internal::strings::Utf16ToUtf8(units); })) << count;
+    ASSERT_EQ(internal::strings::Utf16ToUtf8(units),
+              testing::OnPortable([&] { return internal::strings::Utf16ToUtf8(units); }))
+        << count;
   }
   // Long texts, past the decoder's stack pieces.
   const std::string cyrillic = [] {
@@ -495,7 +517,8 @@ TEST_P(KernelLevel, ConversionsAgreeOnRandomTextOfEveryLength) {
   string16 want;
   string16 got;
   internal::strings::Utf8ToUtf16(cyrillic.data(), cyrillic.size(), &got);
-  testing::OnPortable([&] { return internal::strings::Utf8ToUtf16(cyrillic.data(), cyrillic.size(), &want); });
+  testing::OnPortable(
+      [&] { return internal::strings::Utf8ToUtf16(cyrillic.data(), cyrillic.size(), &want); });
   EXPECT_EQ(got, want);
   EXPECT_EQ(internal::strings::Utf16ToUtf8(got), cyrillic);
 }
@@ -512,18 +535,20 @@ TEST_P(KernelLevel, SearchesAndHashAgreeThroughTheValueCode) {
       using internal::strings::FindLastUnits;
       using internal::strings::FindUnits;
       for (uint32_t from = 0; from <= length; from += 7) {
-        ASSERT_EQ(FindUnits(text.data(), length, needle.data(), n, from),
-                  testing::OnPortable(
-                      [&] { return FindUnits(text.data(), length, needle.data(), n, from); }));
+        ASSERT_EQ(FindUnits(text.data(), length, needle.data(), n, from), testing::OnPortable([&] {
+                    return FindUnits(text.data(), length, needle.data(), n, from);
+                  }));
         ASSERT_EQ(FindLastUnits(text.data(), length, needle.data(), n, from),
                   testing::OnPortable(
                       [&] { return FindLastUnits(text.data(), length, needle.data(), n, from); }));
       }
-      ASSERT_EQ(CountUnits(text.data(), length, needle.data(), n),
-                testing::OnPortable([&] { return CountUnits(text.data(), length, needle.data(), n); }));
+      ASSERT_EQ(CountUnits(text.data(), length, needle.data(), n), testing::OnPortable([&] {
+                  return CountUnits(text.data(), length, needle.data(), n);
+                }));
     }
-    ASSERT_EQ(internal::strings::HashCodePoints(text.data(), length),
-              testing::OnPortable([&] { return internal::strings::HashCodePoints(text.data(), length); }));
+    ASSERT_EQ(internal::strings::HashCodePoints(text.data(), length), testing::OnPortable([&] {
+                return internal::strings::HashCodePoints(text.data(), length);
+              }));
   }
 }
 

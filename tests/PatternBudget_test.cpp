@@ -31,10 +31,9 @@ internal::regex::PatternWork Measured(const vString& pattern, bool caseSensitive
 // whole of `subject`; false too when it does not compile.
 bool IcuMatchesWhole(const vString& pattern, bool caseSensitive, const vString& subject) {
   UErrorCode status = U_ZERO_ERROR;
-  URegularExpression* regex =
-      uregex_open(reinterpret_cast<const UChar*>(pattern.data()),
-                  static_cast<int32_t>(pattern.length()),
-                  caseSensitive ? 0 : UREGEX_CASE_INSENSITIVE, nullptr, &status);
+  URegularExpression* regex = uregex_open(
+      reinterpret_cast<const UChar*>(pattern.data()), static_cast<int32_t>(pattern.length()),
+      caseSensitive ? 0 : UREGEX_CASE_INSENSITIVE, nullptr, &status);
   EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
   uregex_setText(regex, reinterpret_cast<const UChar*>(subject.data()),
                  static_cast<int32_t>(subject.length()), &status);
@@ -81,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         Reading{"(?x)(?s i)[k]", true, 1, 1, 0, "K", "x"},
         Reading{"(?x)(?\ni)[k]", true, 1, 1, 0, "K", "x"},
         Reading{"(?x)(?i\n)[k]", true, 1, 1, 0, "K", "x"},
-        Reading{"(?xi)[k]", true, 1, 1, 0, "K", "x"},
-        Reading{"(?-i)[k]", false, 1, 0, 0, "k", "K"},
+        Reading{"(?xi)[k]", true, 1, 1, 0, "K", "x"}, Reading{"(?-i)[k]", false, 1, 0, 0, "k", "K"},
         Reading{"(?i-i)[k]", true, 1, 0, 0, "k", "K"},
         Reading{"(?x-i)[k]", false, 1, 0, 0, "k", "K"},
         // Their scope: the rest of the enclosing group, or their own group.
@@ -124,13 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Sets: nested ones and properties count, each closed over case.
         Reading{"[\\p{L}&&[^\\p{Lu}]]", true, 4, 0, 0, "a", "A"},
         Reading{"[\\p{L}&&[^\\p{Lu}]]", false, 4, 4, 0, "\xE4\xB8\xAD", "1"},
-        Reading{"[[:L:]]", true, 3, 0, 0, "a", ":"},
-        Reading{"[:L:]", false, 2, 2, 0, "a", ":"},
-        Reading{"[:^L:]", true, 2, 0, 0, "1", "a"},
-        Reading{"[:L]", true, 1, 0, 0, ":", "a"},
+        Reading{"[[:L:]]", true, 3, 0, 0, "a", ":"}, Reading{"[:L:]", false, 2, 2, 0, "a", ":"},
+        Reading{"[:^L:]", true, 2, 0, 0, "1", "a"}, Reading{"[:L]", true, 1, 0, 0, ":", "a"},
         Reading{"[:abc\\Qdef:] \\E]", true, 1, 0, 0, " ", "x"},
-        Reading{"[]k]", true, 1, 0, 0, "]", "x"},
-        Reading{"[^]k]", true, 1, 0, 0, "x", "]"},
+        Reading{"[]k]", true, 1, 0, 0, "]", "x"}, Reading{"[^]k]", true, 1, 0, 0, "x", "]"},
         Reading{"[\\[k]", true, 1, 0, 0, "[", "x"},
         Reading{"[\\N{DIGIT ONE}k]", true, 1, 0, 0, "1", "x"},
         Reading{"\\P{L}", false, 1, 1, 0, "1", "a"},
@@ -146,12 +141,8 @@ TEST(PatternBudget, WalksAroundTheCountAreRefused) {
   std::string manyControls;
   for (int i = 0; i < 100; ++i) manyControls += "\\c\\[\\u0000-\\U0010FFFF]";
   const std::string refused[] = {
-      "(?x)( ?i)" + manySets,
-      "(?x)(? i)" + manySets,
-      "(?x)(?s i)" + manySets,
-      "(?x)(?\ni)" + manySets,
-      "(?x)#\\Q\n" + manySets + "/i",
-      manyControls + "/i",
+      "(?x)( ?i)" + manySets,  "(?x)(? i)" + manySets,         "(?x)(?s i)" + manySets,
+      "(?x)(?\ni)" + manySets, "(?x)#\\Q\n" + manySets + "/i", manyControls + "/i",
       "(?x)" + manyRepeats,
   };
   for (const std::string& pattern : refused) {
@@ -172,8 +163,8 @@ TEST(PatternBudget, EscapedBracesAndCheapCaselessSetsCompile) {
   // Sets closed over case only where (?i) is in force.
   std::string sets;
   for (int i = 0; i < 500; ++i) sets += "[a-z]";
-  const std::string compiled[] = {symbols, sets + "(?i)x", "(?i:x)" + sets,
-                                  "((?i)x)" + sets, "(?x)# (?i)\n" + sets};
+  const std::string compiled[] = {symbols, sets + "(?i)x", "(?i:x)" + sets, "((?i)x)" + sets,
+                                  "(?x)# (?i)\n" + sets};
   for (const std::string& pattern : compiled) {
     vRegex regex(nullptr);
     EXPECT_TRUE(regex.compile(pattern, true)) << pattern.substr(0, 24);
@@ -189,7 +180,8 @@ TEST(PatternBudget, EveryPrefixOfTrickyPatternsIsReadSafely) {
   for (const char* text : tricky) {
     const vString pattern = Utf8(text);
     for (uint32_t length = 0; length <= pattern.length(); ++length) {
-      const internal::regex::PatternWork work = internal::regex::MeasurePattern(pattern.data(), length, false);
+      const internal::regex::PatternWork work =
+          internal::regex::MeasurePattern(pattern.data(), length, false);
       EXPECT_EQ(work.units, length);
       EXPECT_LE(work.sets, length);
       EXPECT_LE(work.caseClosedSets, work.sets);

@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
   const std::string scenario = argc > 1 ? argv[1] : "all";
   int lines = 0;
   // Announce the count first: the lines from destructors come after main().
-  const bool all = scenario != "statics" && scenario != "thread" &&
-                   scenario != "main-thread-locals";
+  const bool all =
+      scenario != "statics" && scenario != "thread" && scenario != "main-thread-locals";
   if (all || scenario == "statics") lines += 3 + 2 * kLinesPerProber;
   if (all || scenario == "thread") lines += 2 + 2 * kLinesPerProber;
   if (all || scenario == "main-thread-locals") lines += 1 + 2 * kLinesPerProber;

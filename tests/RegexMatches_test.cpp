@@ -24,8 +24,8 @@ namespace velto {
 namespace {
 
 using testing::Create;
-using testing::Found;
 using testing::FindIn;
+using testing::Found;
 using testing::Utf8;
 using Status = vRegex::Status;
 
@@ -39,8 +39,8 @@ struct Seen {
 };
 
 std::ostream& operator<<(std::ostream& out, const Seen& s) {
-  return out << "{" << s.start << "," << s.length << " g1 " << s.groupStart << ","
-             << s.groupLength << "}";
+  return out << "{" << s.start << "," << s.length << " g1 " << s.groupStart << "," << s.groupLength
+             << "}";
 }
 
 std::vector<Seen> Collect(vRegexMatches matches) {
@@ -57,9 +57,10 @@ std::vector<Seen> IcuWalk(const char* pattern, const vString& text) {
   if (text.length() == 0) return seen;
   UErrorCode status = U_ZERO_ERROR;
   const vString p = Utf8(pattern);
-  URegularExpression* regex =
-      uregex_open(reinterpret_cast<const UChar*>(p.data()), static_cast<int32_t>(p.length()), 0, nullptr, &status);
-  uregex_setText(regex, reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.length()), &status);
+  URegularExpression* regex = uregex_open(reinterpret_cast<const UChar*>(p.data()),
+                                          static_cast<int32_t>(p.length()), 0, nullptr, &status);
+  uregex_setText(regex, reinterpret_cast<const UChar*>(text.data()),
+                 static_cast<int32_t>(text.length()), &status);
   const bool hasGroup = uregex_groupCount(regex, &status) >= 1;
   while (U_SUCCESS(status) && uregex_findNext(regex, &status)) {
     const int32_t s = uregex_start(regex, 0, &status);
@@ -112,10 +113,11 @@ std::vector<Seen> InCodePoints(const std::vector<Seen>& units, const vString& te
 // Text of `characters` characters drawn from 1- to 4-byte ones, digits and,
 // when `illFormed`, the ill-formed sequences of every length; fixed seed.
 std::string MixedUtf8(std::size_t characters, bool illFormed, uint32_t seed) {
-  static const char* const kPieces[] = {"a", "7", "42", " ", "\xC3\xA9", "\xD0\xB6",
-                                        "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD"};
-  static const char* const kIllFormed[] = {"\xFF", "\x80", "\xE4\xB8", "\xF0\x9F\x98",
-                                           "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80"};
+  static const char* const kPieces[] = {
+      "a",           "7", "42", " ", "\xC3\xA9", "\xD0\xB6", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
+      "\xEF\xBF\xBD"};
+  static const char* const kIllFormed[] = {
+      "\xFF", "\x80", "\xE4\xB8", "\xF0\x9F\x98", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80"};
   std::mt19937 random(seed);
   std::string text;
   for (std::size_t i = 0; i < characters; ++i) {
@@ -141,8 +143,8 @@ std::vector<unsigned int> CodePointsOf(const vString& text) {
 
 // Patterns that match often, never, emptily, with a group that takes part
 // sometimes, and with a group before the match (lookbehind).
-const char* const kPatterns[] = {"[0-9]+", "\\p{L}+", "x*", "(\\p{Han})|\\d",
-                                 "(?<=(\\x{FFFD}))\\S", ".", "\\x{1F600}", "zz"};
+const char* const kPatterns[] = {
+    "[0-9]+", "\\p{L}+", "x*", "(\\p{Han})|\\d", "(?<=(\\x{FFFD}))\\S", ".", "\\x{1F600}", "zz"};
 
 TEST(RegexAllMatches, EveryFormAgreesWithIcuAcrossBlockBoundaries) {
   // Lengths around the position map's blocks (256 units) and several of them.
@@ -240,7 +242,8 @@ TEST(RegexAllMatches, GroupsCountTheSubjectsUnits) {
   std::unique_ptr<vRegex> either = Create("(\\x{E9})|(b)");
   // "éb" in bytes: é is 0..2, b at 2.
   std::vector<std::vector<int64_t>> seen;
-  for (const vRegexMatch& m : either->allMatches(std::string("\xC3\xA9" "b"))) {
+  for (const vRegexMatch& m : either->allMatches(std::string("\xC3\xA9"
+                                                             "b"))) {
     EXPECT_EQ(m.groupCount(), 2u);
     seen.push_back({m.groupStart(0), m.groupLength(0), m.groupStart(1), m.groupLength(1),
                     m.groupStart(2), m.groupLength(2), m.groupStart(3), m.groupLength(3)});
@@ -299,14 +302,15 @@ TEST(RegexAllMatches, NothingToWalk) {
 
 TEST(RegexAllMatches, StartInsideACharacterMovesForward) {
   std::unique_ptr<vRegex> any = Create(".");
-  const std::string bytes = "a\xF0\x9F\x98\x80" "b";
+  const std::string bytes =
+      "a\xF0\x9F\x98\x80"
+      "b";
   for (uint32_t inside : {2u, 3u, 4u}) {
     EXPECT_EQ(Collect(any->allMatches(bytes, inside)), (std::vector<Seen>{{5, 1, -1, 0}}));
   }
   const vString pair(u"a\U0001F600b");
   EXPECT_EQ(Collect(any->allMatches(pair, 2)), (std::vector<Seen>{{3, 1, -1, 0}}));
-  EXPECT_EQ(Collect(any->allMatches(pair, 1)),
-            (std::vector<Seen>{{1, 2, -1, 0}, {3, 1, -1, 0}}));
+  EXPECT_EQ(Collect(any->allMatches(pair, 1)), (std::vector<Seen>{{1, 2, -1, 0}, {3, 1, -1, 0}}));
 }
 
 TEST(RegexAllMatches, LimitReachedMidWalkEndsItAndSaysWhy) {
@@ -340,9 +344,9 @@ TEST(RegexAllMatches, EachSearchOfTheWalkHasTheWholeBudget) {
     bool likeFindLoop;
   };
   const Case kCases[] = {
-      {"(?:a|b)+!", true},        {"(?<=!)(?:a|b)+!", true}, {"\\b(?:a|b)+!", true},
-      {"\\G(?:a|b)+!", false},    {"(?:a|b)*", false},       {"(?:a|b)+(?=!)|!", true},
-      {"^(?:a|b)+!", true},       {"!$|(?:a|b)+!", true},    {"\\G(?:a|b)*!?", false},
+      {"(?:a|b)+!", true},     {"(?<=!)(?:a|b)+!", true}, {"\\b(?:a|b)+!", true},
+      {"\\G(?:a|b)+!", false}, {"(?:a|b)*", false},       {"(?:a|b)+(?=!)|!", true},
+      {"^(?:a|b)+!", true},    {"!$|(?:a|b)+!", true},    {"\\G(?:a|b)*!?", false},
   };
   for (const std::size_t segment : {std::size_t{1000}, std::size_t{2000}}) {
     std::string bytes;
@@ -431,7 +435,8 @@ Found ReferenceFind(const char* pattern, const std::string& bytes, uint32_t from
   if (!units.found) return units;
   const int64_t start = BytesAt(bytes, units.start);
   return {true, static_cast<int32_t>(start),
-          static_cast<uint32_t>(BytesAt(bytes, static_cast<int64_t>(units.start) + units.length) - start)};
+          static_cast<uint32_t>(BytesAt(bytes, static_cast<int64_t>(units.start) + units.length) -
+                                start)};
 }
 
 TEST(RegexKeptSubject, EveryStartAroundBlockBoundariesAnswersAsBefore) {

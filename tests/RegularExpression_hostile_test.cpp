@@ -59,7 +59,9 @@ TEST(RegexStartInsideACharacter, LoneSurrogatesAreCharactersOfTheirOwn) {
 TEST(RegexStartInsideACharacter, ContinuationByteMovesToTheNextCharacter) {
   std::unique_ptr<vRegex> colon = Create(".*:");
   std::unique_ptr<vRegex> any = Create(".");
-  const std::string emoji("a\xF0\x9F\x98\x80" "b");
+  const std::string emoji(
+      "a\xF0\x9F\x98\x80"
+      "b");
   for (uint32_t inside : {2u, 3u, 4u}) {
     EXPECT_EQ(FindIn(*colon, emoji, inside), kNoMatch) << inside;
     EXPECT_EQ(FindIn(*colon, emoji.c_str(), inside), kNoMatch) << inside;
@@ -87,6 +89,7 @@ struct Utf8Case {
 };
 
 TEST(RegexIllFormedUtf8, PositionsCountTheCallersBytes) {
+  // clang-format off
   const Utf8Case cases[] = {
       {"\xFF\xFF\xFFx", "x", 0, {true, 3, 1}},
       {"\xFF\xFFx", ".", 2, {true, 2, 1}},
@@ -103,6 +106,7 @@ TEST(RegexIllFormedUtf8, PositionsCountTheCallersBytes) {
       {"\xE4\xB8\xAD\xE4\xB8", "\\x{FFFD}", 0, {true, 3, 2}},
       {"\xE4\xB8\xAD\xE4\xB8", "\\x{4E2D}", 1, kNoMatch},
   };
+  // clang-format on
   for (const Utf8Case& c : cases) {
     std::unique_ptr<vRegex> regex = Create(c.pattern);
     EXPECT_EQ(FindIn(*regex, c.bytes, c.startIndex), c.expected)
@@ -250,10 +254,8 @@ class RegexCompileLimitsTest : public ::testing::Test {
 // Refused before ICU sees them, each takes a scan of the pattern.
 TEST_F(RegexCompileLimitsTest, CostlyPatternsAreRefusedBeforeIcu) {
   const std::string reproducers[] = {
-      Repeated("[\\p{Any}]", 200) + "/i",
-      Repeated("[\\p{Any}]", 2000) + "/i",
-      Repeated("\\p{Any}", 2000) + "/i",
-      Repeated("[\\p{L}&&[^\\p{Lu}]]", 50000),
+      Repeated("[\\p{Any}]", 200) + "/i", Repeated("[\\p{Any}]", 2000) + "/i",
+      Repeated("\\p{Any}", 2000) + "/i",  Repeated("[\\p{L}&&[^\\p{Lu}]]", 50000),
       Repeated("(?:ab){2,9}", 10000),
   };
   for (const std::string& pattern : reproducers) {
@@ -284,7 +286,7 @@ TEST_F(RegexCompileLimitsTest, OrdinaryPatternsCompile) {
       Repeated("[a-z]", 64) + "/i",  // 64 sets closed over case: the bound
       "\\d{3}-\\d{4}",
       "\\Q" + Repeated("[\\p{Any}]{9}", 2000) + "\\E/i",  // quoted: literals
-      Repeated("\\[\\{1", 2000),  // escaped: literals
+      Repeated("\\[\\{1", 2000),                          // escaped: literals
   };
   for (const std::string& pattern : ordinary) {
     EXPECT_TRUE(Compiles(pattern)) << pattern.substr(0, 60);
@@ -306,11 +308,11 @@ TEST_F(RegexCompileLimitsTest, EachBoundCountsItsOwnConstructs) {
     bool compiles;
   };
   const Case cases[] = {
-      {"[a][b]\\p{L}", true, true},   {"[a][b]\\p{L}\\P{L}", true, false},
-      {"[a][b]", false, true},          {"[a][b][c]", false, false},
-      {"[a][b][c]/i", true, false},     {"(?i)[a][b][c]", true, false},
-      {"(?x)[a][b][c]", true, true},    {"(?<n>a)[b][c]", true, true},
-      {"a{2}b{3}", true, true},         {"a{2}b{3}c{4}", true, false},
+      {"[a][b]\\p{L}", true, true},  {"[a][b]\\p{L}\\P{L}", true, false},
+      {"[a][b]", false, true},       {"[a][b][c]", false, false},
+      {"[a][b][c]/i", true, false},  {"(?i)[a][b][c]", true, false},
+      {"(?x)[a][b][c]", true, true}, {"(?<n>a)[b][c]", true, true},
+      {"a{2}b{3}", true, true},      {"a{2}b{3}c{4}", true, false},
       {"\\[\\[\\[\\[", true, true},
   };
   for (const Case& c : cases) {
@@ -385,12 +387,12 @@ TEST(RegexNullPointers, ResultsAreNotWrittenAndSubjectsAreEmpty) {
   EXPECT_EQ(start, 2);
   const std::vector<unsigned int> c32 = {'c', 0};
   EXPECT_TRUE(abcb.matches(c32.data(), nullptr, nullptr, true, 0));
-  EXPECT_FALSE(abcb.matches(static_cast<const char*>(nullptr), 0, "b", &start, &signedLength,
-                            true, 0));
+  EXPECT_FALSE(
+      abcb.matches(static_cast<const char*>(nullptr), 0, "b", &start, &signedLength, true, 0));
   EXPECT_EQ(start, -1);
   EXPECT_FALSE(abcb.matchesCompletely(static_cast<const char*>(nullptr), 0, "a*", true));
-  EXPECT_FALSE(abcb.matches(static_cast<const unsigned short*>(nullptr), nullptr, nullptr, true,
-                            0));
+  EXPECT_FALSE(
+      abcb.matches(static_cast<const unsigned short*>(nullptr), nullptr, nullptr, true, 0));
 }
 
 }  // namespace

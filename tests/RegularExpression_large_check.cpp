@@ -22,9 +22,9 @@ using testing::Found;
 using testing::kNoMatch;
 using Status = vRegex::Status;
 
-#define SKIP_ON_32_BITS()                                                  \
-  if (sizeof(std::size_t) < 8) {                                           \
-    GTEST_SKIP() << "a 32-bit size_t holds no subject past 2^32 bytes";    \
+#define SKIP_ON_32_BITS()                                               \
+  if (sizeof(std::size_t) < 8) {                                        \
+    GTEST_SKIP() << "a 32-bit size_t holds no subject past 2^32 bytes"; \
   }
 
 // `count` times the three bytes of U+4E2D, then "x".

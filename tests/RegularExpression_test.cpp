@@ -20,9 +20,9 @@ namespace velto {
 namespace {
 
 using testing::Create;
-using testing::Found;
 using testing::FindIn;
 using testing::FindInUtf32;
+using testing::Found;
 using testing::kNoMatch;
 using testing::LogCapture;
 using testing::Utf8;
@@ -150,9 +150,11 @@ TEST(RegexCreate, InvalidPatternLogsOneLineAndGivesNull) {
   const Case cases[] = {
       {"(", "Invalid pattern passed for creating regex:'(' \tError Code:U_REGEX_MISMATCHED_PAREN"},
       // The line shows the pattern as compiled, without the suffix.
-      {"(/i", "Invalid pattern passed for creating regex:'(' \tError Code:U_REGEX_MISMATCHED_PAREN"},
-      {"\xC3\xA9[", "Invalid pattern passed for creating regex:'\xC3\xA9[' \tError "
-                    "Code:U_REGEX_MISSING_CLOSE_BRACKET"},
+      {"(/i",
+       "Invalid pattern passed for creating regex:'(' \tError Code:U_REGEX_MISMATCHED_PAREN"},
+      {"\xC3\xA9[",
+       "Invalid pattern passed for creating regex:'\xC3\xA9[' \tError "
+       "Code:U_REGEX_MISSING_CLOSE_BRACKET"},
       {"", "Invalid pattern passed for creating regex:'' \tError Code:U_ILLEGAL_ARGUMENT_ERROR"},
   };
   for (const Case& c : cases) {
@@ -188,17 +190,12 @@ TEST(RegexFind, ReportsTheFirstMatchAtOrAfterTheStart) {
     Found expected;
   };
   const Case cases[] = {
-      {*b, "abcb", 0, {true, 1, 1}},
-      {*b, "abcb", 1, {true, 1, 1}},
+      {*b, "abcb", 0, {true, 1, 1}},   {*b, "abcb", 1, {true, 1, 1}},
       {*b, "abcb", 2, {true, 3, 1}},  // counted from the subject's beginning
-      {*b, "abcb", 3, {true, 3, 1}},
-      {*b, "abcb", 4, kNoMatch},
-      {*b, "abcb", 5, kNoMatch},
-      {*b, "abcb", npos, kNoMatch},
-      {*b, "", 0, kNoMatch},
-      {*star, "", 0, kNoMatch},  // an empty subject never matches
-      {*star, "bbb", 0, {true, 0, 0}},
-      {*star, "baa", 1, {true, 1, 2}},
+      {*b, "abcb", 3, {true, 3, 1}},   {*b, "abcb", 4, kNoMatch},
+      {*b, "abcb", 5, kNoMatch},       {*b, "abcb", npos, kNoMatch},
+      {*b, "", 0, kNoMatch},           {*star, "", 0, kNoMatch},  // an empty subject never matches
+      {*star, "bbb", 0, {true, 0, 0}}, {*star, "baa", 1, {true, 1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.subject) + " from " + std::to_string(c.start));
@@ -237,9 +234,9 @@ TEST(RegexMatches, WholeStretchFromTheStartToTheEnd) {
     bool expected;
   };
   const Case cases[] = {
-      {*bs, "abbb", 1, true}, {*bs, "abbb", 0, false}, {*bs, "abbb", 3, true},
+      {*bs, "abbb", 1, true},  {*bs, "abbb", 0, false},    {*bs, "abbb", 3, true},
       {*bs, "abbb", 4, false}, {*bs, "abbb", npos, false}, {*bs, "bba", 0, false},
-      {*star, "", 0, false}, {*star, "aaa", 0, true},
+      {*star, "", 0, false},   {*star, "aaa", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.subject) + " from " + std::to_string(c.start));

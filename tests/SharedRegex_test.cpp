@@ -35,7 +35,8 @@ Found FindWith(const Regex& regex, const Subject& subject, uint32_t from) {
 template <typename Regex>
 std::vector<Found> Walk(const Regex& regex, const std::string& subject) {
   std::vector<Found> seen;
-  for (const vRegexMatch& m : regex.allMatches(subject)) seen.push_back({true, m.start(), m.length()});
+  for (const vRegexMatch& m : regex.allMatches(subject))
+    seen.push_back({true, m.start(), m.length()});
   return seen;
 }
 

@@ -59,6 +59,7 @@ struct WalkCase {
 };
 
 TEST(StringIteratorWalk, StepsByCodePointsAndLogsUndecodableUnits) {
+  // clang-format off
   const WalkCase cases[] = {
       {"pair forwards", {'a', 0xD800, 0xDC00, 'b'}, 0, true,
        {{'a', 0, 1}, {0x10000, 1, 3}, {'b', 3, 4}}, {}},
@@ -97,6 +98,7 @@ TEST(StringIteratorWalk, StepsByCodePointsAndLogsUndecodableUnits) {
       {"NUL units are code points", {0, 'a', 0}, 0, true, {{0, 0, 1}, {'a', 1, 2}, {0, 2, 3}}, {}},
       {"empty", {}, 0, true, {}, {}},
   };
+  // clang-format on
   for (const WalkCase& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture log;

@@ -48,8 +48,8 @@ TEST_P(EveryLevel, ToUtf8AgreesWithIcuAroundEveryPieceBoundary) {
   const Units characters[] = {{0xD800}, {0xDBFF}, {0xDC00}, {0xD83D, 0xDE00},
                               {'a'},    {0xE9},   {0x4E2D}};
   constexpr std::size_t kPiece = 4096;
-  for (const unsigned short filler : {static_cast<unsigned short>('a'),
-                                      static_cast<unsigned short>(0x4E2D)}) {
+  for (const unsigned short filler :
+       {static_cast<unsigned short>('a'), static_cast<unsigned short>(0x4E2D)}) {
     for (std::size_t boundary = kPiece; boundary <= 3 * kPiece; boundary += kPiece) {
       for (std::size_t at = boundary - 3; at <= boundary + 2; ++at) {
         for (const Units& first : characters) {
@@ -74,22 +74,23 @@ TEST_P(EveryLevel, ToUtf8AgreesWithIcuAroundEveryPieceBoundary) {
 // sequence at every offset around each piece boundary (each boundary
 // another sequence), behind ASCII and behind dense text, against ICU.
 TEST_P(EveryLevel, FromUtf8AgreesWithIcuAroundEveryPieceBoundary) {
-  const char* const odd[] = {"\x80", "\xC2", "\xE2\x82", "\xF0\x9F\x98", "\xED\xA0\x80",
-                             "\xF4\x90\x80\x80", "\xFF", "\xC3\xA9", "\xE4\xB8\xAD",
-                             "\xF0\x9F\x98\x80", "\xE0\x9F\xBF", "\xC1\xBF"};
+  const char* const odd[] = {
+      "\x80", "\xC2",     "\xE2\x82",     "\xF0\x9F\x98",     "\xED\xA0\x80", "\xF4\x90\x80\x80",
+      "\xFF", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xE0\x9F\xBF", "\xC1\xBF"};
   constexpr std::size_t kPiece = 4096;
   constexpr std::size_t kBytes = 300 * 1024;  // past the size decoded in one call
-  for (const std::string& filler : {std::string("a"), std::string("\xD0\xB6"),
-                                   std::string("\xE4\xB8\xAD")}) {
+  for (const std::string& filler :
+       {std::string("a"), std::string("\xD0\xB6"), std::string("\xE4\xB8\xAD")}) {
     for (int shift = -5; shift <= 4; ++shift) {
       std::string text;
       text.reserve(kBytes + 64);
       while (text.size() < kBytes) text += filler;
       std::size_t k = 0;
       for (std::size_t boundary = kPiece; boundary + 16 < kBytes; boundary += kPiece, ++k) {
-        const std::string sequence = odd[(k + static_cast<std::size_t>(shift + 5)) % std::size(odd)];
-        text.replace(static_cast<std::size_t>(static_cast<long>(boundary) + shift),
-                     sequence.size(), sequence);
+        const std::string sequence =
+            odd[(k + static_cast<std::size_t>(shift + 5)) % std::size(odd)];
+        text.replace(static_cast<std::size_t>(static_cast<long>(boundary) + shift), sequence.size(),
+                     sequence);
       }
       const std::u16string want = testing::IcuFromUtf8(text);
       const vString value(text.data(), static_cast<uint32_t>(text.size()));
@@ -168,7 +169,8 @@ TEST_P(EveryLevel, ExplicitLengthsReadNoFurtherThanTheirEnd) {
     ASSERT_EQ(viewed, copied);
 
     std::vector<unsigned int> values(length);
-    for (std::size_t i = 0; i < length; ++i) values[i] = i % 4 == 3 ? 0x1F600u : static_cast<unsigned>('A' + i % 26);
+    for (std::size_t i = 0; i < length; ++i)
+      values[i] = i % 4 == 3 ? 0x1F600u : static_cast<unsigned>('A' + i % 26);
     const vString fromValues(page.Place(values.data(), values.size()),
                              static_cast<uint32_t>(length));
     ASSERT_EQ(fromValues.length(), length + length / 4) << length;

@@ -215,10 +215,12 @@ TEST(StringAffixCodePoint, FoldsAsciiLettersOnlyAndNeedsWholePairs) {
   };
   for (const CodePointAffixCase& c : cases) {
     const vString text = Units(c.text);
-    EXPECT_EQ(text.startsWith(c.codePoint, true), c.startsExact) << text << std::hex << " U+" << c.codePoint;
+    EXPECT_EQ(text.startsWith(c.codePoint, true), c.startsExact)
+        << text << std::hex << " U+" << c.codePoint;
     EXPECT_EQ(text.startsWith(c.codePoint, false), c.startsIgnoringCase)
         << text << std::hex << " U+" << c.codePoint;
-    EXPECT_EQ(text.endsWith(c.codePoint, true), c.endsExact) << text << std::hex << " U+" << c.codePoint;
+    EXPECT_EQ(text.endsWith(c.codePoint, true), c.endsExact)
+        << text << std::hex << " U+" << c.codePoint;
     EXPECT_EQ(text.endsWith(c.codePoint, false), c.endsIgnoringCase)
         << text << std::hex << " U+" << c.codePoint;
     EXPECT_EQ(text.startsWith(c.codePoint), c.startsExact) << "the default compares exactly";
@@ -243,7 +245,8 @@ TEST(StringAffixCodePoint, IgnoringCaseMatchesThePlainModelOnEverySingleUnit) {
       ASSERT_EQ(text.startsWith(v, false), expected) << std::hex << u << " vs " << v;
       ASSERT_EQ(text.endsWith(v, false), expected) << std::hex << u << " vs " << v;
       const uint32_t supplementary = v + 0x10000;  // same low bits, never one unit
-      ASSERT_FALSE(text.startsWith(supplementary, false)) << std::hex << u << " vs " << supplementary;
+      ASSERT_FALSE(text.startsWith(supplementary, false))
+          << std::hex << u << " vs " << supplementary;
       ASSERT_FALSE(text.endsWith(supplementary, false)) << std::hex << u << " vs " << supplementary;
     }
   }

@@ -26,9 +26,9 @@ using testing::LogCapture;
 constexpr uint32_t npos = vString::npos;
 constexpr uint64_t k2To32 = uint64_t{1} << 32;
 
-#define SKIP_ON_32_BITS()                                                  \
-  if (sizeof(std::size_t) < 8) {                                           \
-    GTEST_SKIP() << "a 32-bit size_t holds no text past 2^32 elements";    \
+#define SKIP_ON_32_BITS()                                               \
+  if (sizeof(std::size_t) < 8) {                                        \
+    GTEST_SKIP() << "a 32-bit size_t holds no text past 2^32 elements"; \
   }
 
 // The one log line of a result of `units` units.
@@ -144,8 +144,7 @@ TEST(Large, Utf32ThatEncodesPast32BitsIsTooLong) {
   // The offset of the same text's end in UTF-16 units does not fit either.
   const uint32_t values = static_cast<uint32_t>(utf32.size());
   EXPECT_EQ(UTFConversionUtil::convertOffsetFromUTF32toUTF16(utf32.data(), values), npos);
-  EXPECT_EQ(UTFConversionUtil::convertOffsetFromUTF32toUTF16(utf32.data(), values - 1),
-            npos - 1u);
+  EXPECT_EQ(UTFConversionUtil::convertOffsetFromUTF32toUTF16(utf32.data(), values - 1), npos - 1u);
 }
 
 TEST(Large, Utf8OffsetsPast32BitsAreNotWrapped) {
@@ -233,7 +232,7 @@ TEST(Past2To31Bytes, OffsetConversionsReadTheWholeText) {
     const ZerosThen text(values * 4, tail.data(), tail.size() * 4);
     ASSERT_TRUE(text.ok());
     EXPECT_EQ(UTFConversionUtil::convertOffsetFromUTF32toUTF16(text.as<unsigned int>(),
-                                                                static_cast<uint32_t>(values)),
+                                                               static_cast<uint32_t>(values)),
               k2To31 / 4 + 2048);
   }
 }

@@ -73,8 +73,8 @@ std::vector<GrowthCase> GrowthCases() {
       {"utf8 length 9", [](vString*) { return vString("abcdefghi", 9); }, 9, true},
       {"utf8 length 8", [](vString*) { return vString("abcdefghi", 8); }, 8, true},
       {"utf8 to its zero, 9", [](vString*) { return vString("abcdefghi", npos); }, 9, true},
-      {"utf8 CJK, 9 units of 27 bytes",
-       [](vString*) { return Utf8("中文中文中文中文中"); }, 9, true},
+      {"utf8 CJK, 9 units of 27 bytes", [](vString*) { return Utf8("中文中文中文中文中"); }, 9,
+       true},
       {"utf8 CJK, 8 units", [](vString*) { return Utf8("中文中文中文中文"); }, 8, true},
       {"utf16 length 9", [](vString*) { return vString(nine.data(), 9); }, 9, true},
       {"utf16 to its zero, 9", [](vString*) { return vString(nine.data(), npos); }, 9, true},
@@ -82,21 +82,39 @@ std::vector<GrowthCase> GrowthCases() {
       {"utf32 pairs, 9 units", [](vString*) { return vString(pairsAndOne, npos); }, 9, true},
       {"utf32 pairs, explicit length", [](vString*) { return vString(pairsAndOne, 5); }, 9, true},
       {"utf32 pairs, 8 units", [](vString*) { return vString(pairs, npos); }, 8, true},
-      {"u16string_view 9", [](vString*) { return vString(std::u16string_view(u"abcdefghi")); },
-       9, true},
-      {"u16string_view 8", [](vString*) { return vString(std::u16string_view(u"abcdefgh")); },
-       8, true},
-      {"append value", [](vString* r) { return r->append(Units({1, 2, 3, 4, 5})); }, 9, false},
-      {"append value to the limit", [](vString* r) { return r->append(Units({1, 2, 3, 4})); }, 8,
-       false},
+      {"u16string_view 9", [](vString*) { return vString(std::u16string_view(u"abcdefghi")); }, 9,
+       true},
+      {"u16string_view 8", [](vString*) { return vString(std::u16string_view(u"abcdefgh")); }, 8,
+       true},
+      {"append value",
+       [](vString* r) {
+         return r->append(Units({1, 2, 3, 4, 5}));
+       },
+       9, false},
+      {"append value to the limit",
+       [](vString* r) {
+         return r->append(Units({1, 2, 3, 4}));
+       },
+       8, false},
       {"append array", [](vString* r) { return r->append(five.data()); }, 9, false},
       {"append array to the limit", [](vString* r) { return r->append(four.data()); }, 8, false},
-      {"+= value", [](vString* r) { return *r += Units({1, 2, 3, 4, 5}); }, 9, false},
+      {"+= value",
+       [](vString* r) {
+         return *r += Units({1, 2, 3, 4, 5});
+       },
+       9, false},
       {"+= array", [](vString* r) { return *r += five.data(); }, 9, false},
       {"append itself to the limit", [](vString* r) { return r->append(*r); }, 8, false},
-      {"operator+ value", [](vString* r) { return *r + Units({1, 2, 3, 4, 5}); }, 9, false},
-      {"operator+ value to the limit", [](vString* r) { return *r + Units({1, 2, 3, 4}); }, 8,
-       false},
+      {"operator+ value",
+       [](vString* r) {
+         return *r + Units({1, 2, 3, 4, 5});
+       },
+       9, false},
+      {"operator+ value to the limit",
+       [](vString* r) {
+         return *r + Units({1, 2, 3, 4});
+       },
+       8, false},
       {"operator+ array", [](vString* r) { return *r + five.data(); }, 9, false},
       {"operator+ array to the limit", [](vString* r) { return *r + four.data(); }, 8, false},
   };
@@ -154,8 +172,8 @@ class ZeroPages {
  public:
   explicit ZeroPages(std::size_t bytes)
       : bytes_(bytes),
-        address_(mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1,
-                      0)) {}
+        address_(
+            mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
   ~ZeroPages() {
     if (address_ != MAP_FAILED) munmap(address_, bytes_);
   }
@@ -173,8 +191,7 @@ TEST(SizeRule, AViewPast32BitsGivesAnEmptyValueWithoutCopying) {
   if (sizeof(std::size_t) < 8) {
     GTEST_SKIP() << "a 32-bit size_t holds no view past 2^32 units";
   } else {
-    const uint64_t kUnits[] = {uint64_t{1} << 32, (uint64_t{1} << 32) + 2,
-                               uint64_t{vString::npos}};
+    const uint64_t kUnits[] = {uint64_t{1} << 32, (uint64_t{1} << 32) + 2, uint64_t{vString::npos}};
     const ZeroPages pages(static_cast<std::size_t>(((uint64_t{1} << 32) + 2) * 2));
     ASSERT_TRUE(pages.ok());
     for (const uint64_t units : kUnits) {
@@ -196,9 +213,9 @@ TEST(SizeRule, AViewPast32BitsGivesAnEmptyValueWithoutCopying) {
 // array; the answers are printed so that one comparison covers them all.
 std::string AnswersFor(const vString& text, const unsigned short* utf16) {
   std::ostringstream out;
-  out << text.indexOf(utf16, 0) << ' ' << text.indexOf(utf16, 1) << ' '
-      << text.lastIndexOf(utf16) << ' ' << text.lastIndexOf(utf16, 1) << ' ' << text.count(utf16)
-      << ' ' << text.findFirstOf(utf16) << ' ' << text.findLastOf(utf16) << ' '
+  out << text.indexOf(utf16, 0) << ' ' << text.indexOf(utf16, 1) << ' ' << text.lastIndexOf(utf16)
+      << ' ' << text.lastIndexOf(utf16, 1) << ' ' << text.count(utf16) << ' '
+      << text.findFirstOf(utf16) << ' ' << text.findLastOf(utf16) << ' '
       << text.findFirstNotOf(utf16) << ' ' << text.findLastNotOf(utf16) << ' '
       << text.split(utf16, true).size() << ' ' << text.split(utf16, false).size() << ' '
       << (text == utf16) << (text != utf16) << text.equals(utf16) << text.equals(utf16, false)
@@ -253,8 +270,8 @@ TEST(NullTexts, OutputPointersMayBeNull) {
     bool decoded;
     uint32_t position;
   };
-  for (const Case& c : {Case{0, true, 0}, Case{1, true, 2}, Case{2, false, npos},
-                        Case{3, false, npos}}) {
+  for (const Case& c :
+       {Case{0, true, 0}, Case{1, true, 2}, Case{2, false, npos}, Case{3, false, npos}}) {
     uint32_t position = c.start;
     EXPECT_EQ(text.char32At(&position, nullptr), c.decoded) << c.start;
     EXPECT_EQ(position, c.position) << c.start;
@@ -291,8 +308,8 @@ TEST(LogQuote, QuotesUpTo256UnitsAndMarksTheCut) {
        x255 + "... (300 units)"},
       {"a pair just before the cut", TextOf(257, u"\xD83D\xDE00z"),
        std::string(254, 'x') + "\xF0\x9F\x98\x80... (257 units)"},
-      {"a lone high surrogate at the cut", TextOf(300, std::u16string(u"\xD83D") +
-                                                           std::u16string(44, u'y')),
+      {"a lone high surrogate at the cut",
+       TextOf(300, std::u16string(u"\xD83D") + std::u16string(44, u'y')),
        x255 + "\xEF\xBF\xBD... (300 units)"},
       {"a million units", TextOf(1000000), x255 + "x... (1000000 units)"},
   };
@@ -349,9 +366,9 @@ TEST(LogQuote, AnInvalidPatternIsQuotedUpToTheCut) {
   const std::string pattern = "(" + std::string(2000, 'a');
   EXPECT_EQ(vRegex::create(pattern.c_str(), true), nullptr);
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].message,
-            "Invalid pattern passed for creating regex:'(" + std::string(255, 'a') +
-                "... (2001 units)' \tError Code:U_REGEX_MISMATCHED_PAREN");
+  EXPECT_EQ(log.lines()[0].message, "Invalid pattern passed for creating regex:'(" +
+                                        std::string(255, 'a') +
+                                        "... (2001 units)' \tError Code:U_REGEX_MISMATCHED_PAREN");
 }
 #endif
 

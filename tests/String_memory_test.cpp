@@ -59,7 +59,7 @@ constexpr uint32_t kHeapUnits = 32;
 
 struct Script {
   const char* name;
-  std::string sample;  // UTF-8
+  std::string sample;   // UTF-8
   double unitsPerByte;  // 0 where letters of several lengths mix
 };
 
@@ -84,7 +84,8 @@ TEST(Memory, AValueFromUtf8HoldsItsLengthPerScript) {
       ASSERT_GE(units, kHeapUnits);
       const std::size_t held = HeldBy(value);
       if (script.unitsPerByte != 0) {
-        EXPECT_EQ(units, static_cast<std::size_t>(static_cast<double>(text.size()) * script.unitsPerByte + 0.5));
+        EXPECT_EQ(units, static_cast<std::size_t>(
+                             static_cast<double>(text.size()) * script.unitsPerByte + 0.5));
       }
       EXPECT_LE(held, AllowedFromUtf8(units)) << units << " units";
       // The figures, for the record: the storage needed and the block held.
@@ -97,7 +98,10 @@ TEST(Memory, AValueFromUtf8HoldsItsLengthPerScript) {
 TEST(Memory, IllFormedUtf8IsTrimmedToItsLength) {
   // Lone continuation bytes give more units than the estimate counts, cut
   // four-byte sequences fewer; either way the value ends near its length.
-  const std::string samples[] = {Repeated("\x80\xBF", 3000), Repeated("\xF0\x9F" "a", 3000),
+  const std::string samples[] = {Repeated("\x80\xBF", 3000),
+                                 Repeated("\xF0\x9F"
+                                          "a",
+                                          3000),
                                  Repeated("\xF4\x90\x80\x80", 3000)};
   for (const std::string& text : samples) {
     const vString value(text.data(), static_cast<uint32_t>(text.size()));
@@ -118,8 +122,8 @@ TEST(Memory, EveryOtherConstructionHoldsItsLength) {
   const Case cases[] = {
       {"view", [](const std::u16string& u, const std::vector<unsigned int>&,
                   const vString&) { return vString(std::u16string_view(u)); }},
-      {"utf16 array", [](const std::u16string& u, const std::vector<unsigned int>&,
-                         const vString&) {
+      {"utf16 array",
+       [](const std::u16string& u, const std::vector<unsigned int>&, const vString&) {
          return vString(reinterpret_cast<const unsigned short*>(u.c_str()), vString::npos);
        }},
       {"utf32", [](const std::u16string&, const std::vector<unsigned int>& v,
@@ -136,7 +140,7 @@ TEST(Memory, EveryOtherConstructionHoldsItsLength) {
 
 TEST(Memory, A400MiBCjkTextConverts) {
   constexpr std::size_t kBytes = std::size_t{400} << 20;  // 139,810,133 ideographs and a bit
-  std::string text = Repeated("\xE4\xB8\xAD", kBytes);  // 中
+  std::string text = Repeated("\xE4\xB8\xAD", kBytes);    // 中
   const vString value(text.data(), static_cast<uint32_t>(text.size()));
   const std::size_t units = text.size() / 3;
   ASSERT_EQ(value.length(), units);

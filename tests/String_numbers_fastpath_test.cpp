@@ -139,7 +139,9 @@ T StreamValue(const vString& text) {
   return ::testing::AssertionSuccess();
 }
 
-vString TextOf(const internal::numbers::NumberText& text) { return vString(text.chars, text.length); }
+vString TextOf(const internal::numbers::NumberText& text) {
+  return vString(text.chars, text.length);
+}
 
 template <typename T>
 ::testing::AssertionResult FormatsAsTheStream(T value) {
@@ -150,9 +152,9 @@ template <typename T>
   if (classic == expected && member == expected) return ::testing::AssertionSuccess();
   std::ostringstream hex;
   hex << std::hexfloat << value;
-  return ::testing::AssertionFailure() << hex.str() << ": stream " << expected.toUTF8()
-                                       << ", classic " << classic.toUTF8() << ", member "
-                                       << member.toUTF8();
+  return ::testing::AssertionFailure()
+         << hex.str() << ": stream " << expected.toUTF8() << ", classic " << classic.toUTF8()
+         << ", member " << member.toUTF8();
 }
 
 // ---- Parsing ---------------------------------------------------------------------
@@ -162,8 +164,8 @@ template <typename T>
 // "0x", a zero unit, and units beyond ASCII (a no-break space, a full-width
 // digit, both kinds of lone surrogate).
 const std::vector<unsigned short> kAlphabet = {
-    '0', '1', '5', '9', '+', '-', '.', 'e', 'E', ' ', '\t', '\r', 0x1C, 'x',
-    'i', 'n', 'a', ',', 0,   0x7F, 0xA0, 0xFF11, 0xD800, 0xDC00, 0xFFFD,
+    '0', '1', '5', '9', '+', '-', '.',  'e',  'E',    ' ',    '\t',   '\r',   0x1C,
+    'x', 'i', 'n', 'a', ',', 0,   0x7F, 0xA0, 0xFF11, 0xD800, 0xDC00, 0xFFFD,
 };
 
 TEST(NumberFastPathParse, AllShortTextsOfTheAlphabet) {
@@ -257,6 +259,7 @@ TEST(NumberFastPathParse, TextsOfFormattedValues) {
 }
 
 TEST(NumberFastPathParse, EdgeCases) {
+  // clang-format off
   const char* const cases[] = {
       // Integer limits of both widths, and just beyond them.
       "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295", "4294967296",
@@ -282,13 +285,15 @@ TEST(NumberFastPathParse, EdgeCases) {
       "1e+5", "1e5.5", "1e5e5", "1..5", "1.5.5", "--1", "+-1", "-+1", "- 1", " -1", "\t\n\v\f\r1",
       "1 ", "inf", "-inf", "nan", "infinity", "0x1p3", "1,5",
   };
+  // clang-format on
   for (const char* text : cases) EXPECT_TRUE(ParsesAsTheStream(Utf8(text)));
 
   // Zero units, non-ASCII whitespace and digits, lone surrogates.
   const vString units[] = {
-      Units({'1', 0, '2'}), Units({0, '5'}), Units({'-', 0, '5'}), Units({'1', 'e', 0, '5'}),
-      Units({0xA0, '5'}), Units({0x2003, '5'}), Units({0x3000, '5'}), Units({0xFF15}),
-      Units({'4', 0xFF15}), Units({0xD800, '5'}), Units({'5', 0xDC00}), Units({'5', '.', 0xD83D}),
+      Units({'1', 0, '2'}),      Units({0, '5'}),         Units({'-', 0, '5'}),
+      Units({'1', 'e', 0, '5'}), Units({0xA0, '5'}),      Units({0x2003, '5'}),
+      Units({0x3000, '5'}),      Units({0xFF15}),         Units({'4', 0xFF15}),
+      Units({0xD800, '5'}),      Units({'5', 0xDC00}),    Units({'5', '.', 0xD83D}),
       Units({'5', 'e', 0xDE00}), Units({' ', 0x85, '5'}),
   };
   for (const vString& text : units) EXPECT_TRUE(ParsesAsTheStream(text));
@@ -296,8 +301,9 @@ TEST(NumberFastPathParse, EdgeCases) {
 
 TEST(NumberFastPathParse, TextsAtTheLengthLimit) {
   // Around the longest text that the classic path converts itself.
-  for (std::size_t length : {internal::numbers::kMaxClassicNumberLength - 1, internal::numbers::kMaxClassicNumberLength,
-                             internal::numbers::kMaxClassicNumberLength + 1, std::size_t{400}}) {
+  for (std::size_t length :
+       {internal::numbers::kMaxClassicNumberLength - 1, internal::numbers::kMaxClassicNumberLength,
+        internal::numbers::kMaxClassicNumberLength + 1, std::size_t{400}}) {
     for (const char* prefix : {"", "+", "-", "0.", "-0.000"}) {
       std::string digits(prefix);
       while (digits.size() < length) digits += static_cast<char>('1' + digits.size() % 9);
@@ -309,15 +315,16 @@ TEST(NumberFastPathParse, TextsAtTheLengthLimit) {
 
 TEST(NumberFastPathParse, DecidesTypicalTextsWithoutTheStream) {
   // The classic path answers for itself everywhere but at the range limits.
-  const char* const typical[] = {"0",      "-17",   "  42",         "3.25kg", "1e3",
-                                 "-.5",    "abc",   "",             "   ",    "1e",
-                                 "0.1",    "1e-30", "123456.789e12", "1.5e+08", "9.99999e-05"};
+  const char* const typical[] = {
+      "0",   "-17", "  42", "3.25kg", "1e3",           "-.5",     "abc",        "",
+      "   ", "1e",  "0.1",  "1e-30",  "123456.789e12", "1.5e+08", "9.99999e-05"};
   for (const char* text : typical) {
     const vString value = Utf8(text);
     long asLong = 0;
     float asFloat = 0;
     double asDouble = 0;
-    EXPECT_NE(ClassicParse(value.data(), value.length(), &asLong), ParseOutcome::kUndecided) << text;
+    EXPECT_NE(ClassicParse(value.data(), value.length(), &asLong), ParseOutcome::kUndecided)
+        << text;
     EXPECT_NE(ClassicParse(value.data(), value.length(), &asFloat), ParseOutcome::kUndecided)
         << text;
     EXPECT_NE(ClassicParse(value.data(), value.length(), &asDouble), ParseOutcome::kUndecided)
@@ -337,8 +344,9 @@ TEST(NumberFastPathParse, DecidesTypicalTextsWithoutTheStream) {
 // ---- Formatting --------------------------------------------------------------------
 
 TEST(NumberFastPathFormat, IntegerBoundariesAndPowersOfTen) {
-  std::vector<long> values = {0, 1, -1, 9, 10, -10, 99, 100, INT_MAX, INT_MIN, LONG_MAX, LONG_MIN,
-                              LONG_MAX - 1, LONG_MIN + 1};
+  std::vector<long> values = {0,        1,        -1,           9,           10,
+                              -10,      99,       100,          INT_MAX,     INT_MIN,
+                              LONG_MAX, LONG_MIN, LONG_MAX - 1, LONG_MIN + 1};
   for (long power = 1; power <= LONG_MAX / 10; power *= 10) {
     for (long value : {power, power - 1, power + 1, power * 10 - 1}) {
       values.push_back(value);
@@ -363,6 +371,7 @@ TEST(NumberFastPathFormat, RandomIntegersOfEveryLength) {
 TEST(NumberFastPathFormat, SpecialAndExtremeDoubles) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  // clang-format off
   const double values[] = {
       0.0, -0.0, kInfinity, -kInfinity, kNaN, -kNaN, std::copysign(kNaN, -1.0),
       std::numeric_limits<double>::signaling_NaN(), DBL_MAX, -DBL_MAX, DBL_MIN,
@@ -372,6 +381,7 @@ TEST(NumberFastPathFormat, SpecialAndExtremeDoubles) {
       1e6, 9999995.0, 9999985.0, 1234565.0, 1234575.0, 0.5, 1.5, 2.5, 1.0 / 3.0, 2.0 / 3.0,
       123456.5, 1234.565, 0.1234565, 8388608.5, 4503599627370497.0,
   };
+  // clang-format on
   for (double value : values) {
     EXPECT_TRUE(FormatsAsTheStream(value));
     EXPECT_TRUE(FormatsAsTheStream(-value));

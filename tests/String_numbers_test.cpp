@@ -99,8 +99,7 @@ class NumberForms : public ::testing::TestWithParam<Form> {
 };
 
 INSTANTIATE_TEST_SUITE_P(BothForms, NumberForms,
-                         ::testing::Values(Form::kGlobalClassic,
-                                           Form::kExplicitClassicUnderComma),
+                         ::testing::Values(Form::kGlobalClassic, Form::kExplicitClassicUnderComma),
                          [](const ::testing::TestParamInfo<Form>& test) {
                            return std::string(test.param == Form::kGlobalClassic
                                                   ? "GlobalClassic"
@@ -114,8 +113,12 @@ TEST_P(NumberForms, FromIntWritesDecimalDigits) {
     int value;
     const char* text;
   } cases[] = {
-      {0, "0"},           {-42, "-42"},          {42, "42"},
-      {1000000, "1000000"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"},
+      {0, "0"},
+      {-42, "-42"},
+      {42, "42"},
+      {1000000, "1000000"},
+      {INT_MAX, "2147483647"},
+      {INT_MIN, "-2147483648"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FromInt(c.value).toUTF8(), c.text);
@@ -125,10 +128,8 @@ TEST_P(NumberForms, FromIntWritesDecimalDigits) {
 
 TEST_P(NumberForms, FromLongWritesTheWholeRangeOfLong) {
   EXPECT_EQ(FromLong(-2147483647L - 1).toUTF8(), "-2147483648");
-  EXPECT_EQ(FromLong(LONG_MAX).toUTF8(),
-            kLongIs64Bit ? "9223372036854775807" : "2147483647");
-  EXPECT_EQ(FromLong(LONG_MIN).toUTF8(),
-            kLongIs64Bit ? "-9223372036854775808" : "-2147483648");
+  EXPECT_EQ(FromLong(LONG_MAX).toUTF8(), kLongIs64Bit ? "9223372036854775807" : "2147483647");
+  EXPECT_EQ(FromLong(LONG_MIN).toUTF8(), kLongIs64Bit ? "-9223372036854775808" : "-2147483648");
 }
 
 struct DoubleFormatCase {
@@ -243,18 +244,12 @@ TEST_P(NumberForms, ParseReadsTheNumberAtTheFront) {
 
 TEST_P(NumberForms, ParseSignsAndLeadingAsciiWhitespace) {
   const ParseCase cases[] = {
-      {Utf8(" 42"), 42, 42.0f, 42.0},
-      {Utf8("\t\n\v\f\r 42"), 42, 42.0f, 42.0},
-      {Utf8("  +42  "), 42, 42.0f, 42.0},
-      {Utf8("+5"), 5, 5.0f, 5.0},
-      {Utf8("-17"), -17, -17.0f, -17.0},
-      {Utf8("-.5"), 0, -0.5f, -0.5},
-      {Utf8("-"), 0, 0.0f, 0.0},
-      {Utf8("+"), 0, 0.0f, 0.0},
-      {Utf8("- 5"), 0, 0.0f, 0.0},
-      {Utf8("+-5"), 0, 0.0f, 0.0},
-      {Utf8("--5"), 0, 0.0f, 0.0},
-      {Utf8("4 2"), 4, 4.0f, 4.0},
+      {Utf8(" 42"), 42, 42.0f, 42.0},     {Utf8("\t\n\v\f\r 42"), 42, 42.0f, 42.0},
+      {Utf8("  +42  "), 42, 42.0f, 42.0}, {Utf8("+5"), 5, 5.0f, 5.0},
+      {Utf8("-17"), -17, -17.0f, -17.0},  {Utf8("-.5"), 0, -0.5f, -0.5},
+      {Utf8("-"), 0, 0.0f, 0.0},          {Utf8("+"), 0, 0.0f, 0.0},
+      {Utf8("- 5"), 0, 0.0f, 0.0},        {Utf8("+-5"), 0, 0.0f, 0.0},
+      {Utf8("--5"), 0, 0.0f, 0.0},        {Utf8("4 2"), 4, 4.0f, 4.0},
   };
   for (const ParseCase& c : cases) {
     EXPECT_EQ(ToInt(c.text), c.asInt) << c.text;
@@ -265,12 +260,14 @@ TEST_P(NumberForms, ParseSignsAndLeadingAsciiWhitespace) {
 }
 
 TEST_P(NumberForms, ParseTextWithoutANumberReadsAsZero) {
+  // clang-format off
   const vString cases[] = {
       Utf8(""), Utf8("   "), Utf8("abc"), Utf8("."), Utf8("e5"), Utf8(".e5"), Utf8("+.e5"),
       Utf8("inf"), Utf8("-inf"), Utf8("infinity"), Utf8("nan"), Utf8("NAN"),
       // An exponent letter without digits spoils a floating-point number.
       Utf8("1e"), Utf8("1e+"), Utf8("1.5e"), Utf8("12em"),
   };
+  // clang-format on
   for (const vString& text : cases) {
     EXPECT_EQ(ToFloat(text), 0.0f) << text;
     EXPECT_EQ(ToDouble(text), 0.0) << text;
@@ -287,6 +284,7 @@ TEST_P(NumberForms, ParseTextWithoutANumberReadsAsZero) {
 }
 
 TEST_P(NumberForms, ParseOnlyAsciiWhitespaceAndDigitsCount) {
+  // clang-format off
   const ParseCase cases[] = {
       {Utf8("\u00A042"), 0, 0.0f, 0.0},  // no-break space
       {Utf8("\u3000" "42"), 0, 0.0f, 0.0},  // ideographic space
@@ -305,6 +303,7 @@ TEST_P(NumberForms, ParseOnlyAsciiWhitespaceAndDigitsCount) {
       {Units({0xD800, '5'}), 0, 0.0f, 0.0},
       {Units({'5', 0xDC00}), 5, 5.0f, 5.0},
   };
+  // clang-format on
   for (const ParseCase& c : cases) {
     EXPECT_EQ(ToInt(c.text), c.asInt) << c.text;
     EXPECT_EQ(ToLong(c.text), c.asInt) << c.text;

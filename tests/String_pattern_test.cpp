@@ -92,8 +92,8 @@ Match InBytesOfString(const vString& text, const std::string& pattern, bool case
   return m;
 }
 
-Match InText(const vString& self, const char* text, const std::string& pattern,
-             bool caseSensitive, int32_t start) {
+Match InText(const vString& self, const char* text, const std::string& pattern, bool caseSensitive,
+             int32_t start) {
   Match m;
   m.found = self.matches(text, 0, pattern, &m.start, &m.length, caseSensitive, start);
   return m;
@@ -141,8 +141,9 @@ TEST(StringMatches, BadPatternLeavesUtf16ResultsAloneAndLogsOnce) {
   ASSERT_EQ(log.lines().size(), 3u);
   for (const testing::LogLine& line : log.lines()) {
     EXPECT_EQ(line.tag, "common/RegularExpression (57) ");
-    EXPECT_EQ(line.message,
-              "Invalid pattern passed for creating regex:'(' \tError Code:U_REGEX_MISMATCHED_PAREN");
+    EXPECT_EQ(
+        line.message,
+        "Invalid pattern passed for creating regex:'(' \tError Code:U_REGEX_MISMATCHED_PAREN");
   }
 }
 
@@ -282,33 +283,33 @@ TEST(StringMatches, CountedPositionsAgreeWithSearchesOfTheConvertedText) {
   std::unique_ptr<vRegex> regex(vRegex::create("z.", true));
   ASSERT_NE(regex, nullptr);
   for (uint32_t shape = 0; shape < 4; ++shape) {
-  for (uint32_t length : {1u, 2u, 9u, 255u, 256u, 257u, 511u, 513u, 1030u}) {
-    SCOPED_TRACE(::testing::Message() << "length " << length << ", edges " << shape);
-    const vString text = MixedWidths(length, shape);
-    const std::string utf8 = text.toUTF8();
-    std::vector<unsigned int> utf32;
-    const vString wellFormed = Utf8(utf8.c_str());
-    for (uint32_t i = 0; i < wellFormed.length(); ++i) {
-      uint32_t codePoint = 0;
-      ASSERT_TRUE(wellFormed.char32At(&i, &codePoint));
-      utf32.push_back(codePoint);
+    for (uint32_t length : {1u, 2u, 9u, 255u, 256u, 257u, 511u, 513u, 1030u}) {
+      SCOPED_TRACE(::testing::Message() << "length " << length << ", edges " << shape);
+      const vString text = MixedWidths(length, shape);
+      const std::string utf8 = text.toUTF8();
+      std::vector<unsigned int> utf32;
+      const vString wellFormed = Utf8(utf8.c_str());
+      for (uint32_t i = 0; i < wellFormed.length(); ++i) {
+        uint32_t codePoint = 0;
+        ASSERT_TRUE(wellFormed.char32At(&i, &codePoint));
+        utf32.push_back(codePoint);
+      }
+      for (uint32_t start = 0; start <= utf8.size(); ++start) {
+        Match expected;
+        uint32_t length8 = 0;
+        expected.found = regex->find(utf8, &expected.start, &length8, start);
+        expected.length = static_cast<int32_t>(length8);
+        ASSERT_EQ(InBytes(text, "z.", true, static_cast<int32_t>(start)), expected) << start;
+      }
+      for (uint32_t start = 0; start <= utf32.size(); ++start) {
+        Match expected;
+        uint32_t length32 = 0;
+        expected.found = regex->find(utf32.data(), static_cast<uint32_t>(utf32.size()),
+                                     &expected.start, &length32, start);
+        expected.length = static_cast<int32_t>(length32);
+        ASSERT_EQ(InCodePoints(text, "z.", true, static_cast<int32_t>(start)), expected) << start;
+      }
     }
-    for (uint32_t start = 0; start <= utf8.size(); ++start) {
-      Match expected;
-      uint32_t length8 = 0;
-      expected.found = regex->find(utf8, &expected.start, &length8, start);
-      expected.length = static_cast<int32_t>(length8);
-      ASSERT_EQ(InBytes(text, "z.", true, static_cast<int32_t>(start)), expected) << start;
-    }
-    for (uint32_t start = 0; start <= utf32.size(); ++start) {
-      Match expected;
-      uint32_t length32 = 0;
-      expected.found = regex->find(utf32.data(), static_cast<uint32_t>(utf32.size()),
-                                   &expected.start, &length32, start);
-      expected.length = static_cast<int32_t>(length32);
-      ASSERT_EQ(InCodePoints(text, "z.", true, static_cast<int32_t>(start)), expected) << start;
-    }
-  }
   }
 }
 
@@ -320,7 +321,10 @@ TEST(StringMatches, SeparateTextIgnoresThisString) {
   EXPECT_EQ(InText(self, "xxaxx", "a", true, -1), kNoMatch);
   EXPECT_EQ(InText(self, "", "a*", true, 0), kNoMatch);
   Match m;
-  m.found = self.matches("b\xC3\xA9" "b", 999, "\xC3\xA9", &m.start, &m.length, true, 0);
+  m.found = self.matches(
+      "b\xC3\xA9"
+      "b",
+      999, "\xC3\xA9", &m.start, &m.length, true, 0);
   EXPECT_EQ(m, (Match{true, 1, 2}));  // the text length is not used
 }
 
@@ -341,7 +345,7 @@ TEST(StringMatchesCompletely, WholeTextUpToItsFirstZeroMustMatch) {
       {Utf8("ABC"), "abc/i", true, true},
       {Utf8("ABC"), "abc", false, true},
       {Utf8("ABC"), "abc", true, false},
-      {Utf8(""), "a*", true, false},  // an empty text never matches
+      {Utf8(""), "a*", true, false},            // an empty text never matches
       {Units({'a', 0, 'b'}), "a", true, true},  // the part before U+0000 only
       {Units({'a', 0, 'b'}), "a.b", true, false},
       {Units({0, 'b'}), "b", true, false},
@@ -410,7 +414,8 @@ TEST_F(StringPatternCacheTest, RepeatedPatternsAnswerAsTheFirstTime) {
     EXPECT_TRUE(Utf8("AB").matchesCompletely("ab", false));
     EXPECT_FALSE(Utf8("AB").matchesCompletely("ab", true));
   }
-  EXPECT_LE(internal::regex::PatternCacheEntriesOnThisThread(), internal::regex::kPatternCacheEntries);
+  EXPECT_LE(internal::regex::PatternCacheEntriesOnThisThread(),
+            internal::regex::kPatternCacheEntries);
 }
 
 TEST_F(StringPatternCacheTest, FailuresAreNeverKeptAndLogEveryCall) {
@@ -431,14 +436,16 @@ TEST_F(StringPatternCacheTest, IsBoundedInEntriesAndUnits) {
   for (int i = 0; i < 100; ++i) {
     const std::string pattern = "17|" + std::to_string(i) + "z";
     EXPECT_EQ(InBytesOfString(text, pattern, true, 0), (Match{true, 1, 2})) << pattern;
-    EXPECT_LE(internal::regex::PatternCacheEntriesOnThisThread(), internal::regex::kPatternCacheEntries);
+    EXPECT_LE(internal::regex::PatternCacheEntriesOnThisThread(),
+              internal::regex::kPatternCacheEntries);
   }
   // Long patterns: kept while the units allow, and one too long to keep
   // still answers.
   const std::string longer = "17|" + std::string(4000, 'q');
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(InBytesOfString(text, longer + std::to_string(i), true, 0), (Match{true, 1, 2}));
-    EXPECT_LE(internal::regex::PatternCacheUnitsOnThisThread(), internal::regex::kPatternCacheMaxTotalUnits);
+    EXPECT_LE(internal::regex::PatternCacheUnitsOnThisThread(),
+              internal::regex::kPatternCacheMaxTotalUnits);
   }
   const std::string tooLong = "17|" + std::string(5000, 'q');
   const uint32_t entries = internal::regex::PatternCacheEntriesOnThisThread();

@@ -72,9 +72,8 @@ TEST(StringSubstringSearch, FindsCodeUnitMatchesFromTheStart) {
     const vString text = Units(c.text);
     const vString needle = Units(c.needle);
     const std::vector<unsigned short> array = Array(c.needle);
-    SCOPED_TRACE(::testing::Message() << "needle " << ::testing::PrintToString(needle)
-                                      << " in " << ::testing::PrintToString(text) << " from "
-                                      << c.start);
+    SCOPED_TRACE(::testing::Message() << "needle " << ::testing::PrintToString(needle) << " in "
+                                      << ::testing::PrintToString(text) << " from " << c.start);
     EXPECT_EQ(text.indexOf(needle, c.start), c.first);
     EXPECT_EQ(text.indexOf(array.data(), c.start), c.first);
     EXPECT_EQ(text.lastIndexOf(needle, c.start), c.last);

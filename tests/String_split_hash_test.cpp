@@ -96,8 +96,9 @@ TEST(StringSplit, CutsAroundRunsOfTheSet) {
       {u"a,\xDC00"
        u"b",
        u",",
-       {u"a", u"\xDC00"
-              u"b"}},
+       {u"a",
+        u"\xDC00"
+        u"b"}},
       {u"a\xDC00,b", u",", {u"a\xDC00", u"b"}},
       {u"\xDC00,", u",", {u"\xDC00"}},
       {u"x,\xDC00", u",", {u"x", u"\xDC00"}},
@@ -137,7 +138,7 @@ TEST(StringSplit, LeavesTheReceiverAlone) {
 // points that decode and are no members, over a fixed-seed sample.
 TEST(StringSplit, SetSplitMatchesMaximalRunsOfNonMembersOnWellFormedText) {
   std::mt19937 random(99);
-  const std::vector<std::u16string> alphabet = {u"a", u"b", u",", u" ", u"\xD83D\xDE00",
+  const std::vector<std::u16string> alphabet = {u"a",           u"b", u",", u" ", u"\xD83D\xDE00",
                                                 u"\xD83D\xDE01"};
   const vString set = Text(u", \xD83D\xDE01");
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);

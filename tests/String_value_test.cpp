@@ -41,9 +41,13 @@ TEST(StringConstruction, FromIllFormedUtf8) {
     std::string bytes;
     U units;
   } cases[] = {
-      {"a\x80" "b", {'a', 0xFFFD, 'b'}},                       // stray continuation byte
-      {"a\xC3", {'a', 0xFFFD}},                                // truncated at the end
-      {"\xE4\xB8" "x", {0xFFFD, 'x'}},                         // truncated 3-byte sequence
+      {"a\x80"
+       "b",
+       {'a', 0xFFFD, 'b'}},      // stray continuation byte
+      {"a\xC3", {'a', 0xFFFD}},  // truncated at the end
+      {"\xE4\xB8"
+       "x",
+       {0xFFFD, 'x'}},                                         // truncated 3-byte sequence
       {"\xF0\x9F\x98", {0xFFFD}},                              // truncated 4-byte sequence
       {"\xC0\xAF", {0xFFFD, 0xFFFD}},                          // overlong
       {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},              // encoded surrogate
@@ -69,7 +73,7 @@ TEST(StringConstruction, FromFillWritesInPlace) {
   const vString filled = vString::fromFill(4, [](unsigned short* units) {
     units[0] = 0xD83D;  // A lone high surrogate and a zero unit are kept too.
     units[1] = 0x0000;
-    units[3] = 0x41;    // units[2] is left alone.
+    units[3] = 0x41;  // units[2] is left alone.
   });
   EXPECT_EQ(UnitsOf(filled), (U{0xD83D, 0, 0, 0x41}));
   int calls = 0;
@@ -101,9 +105,8 @@ TEST(StringConstruction, FromUtf32) {
 // length ending before, at or after it, against the rule applied one value
 // at a time.
 TEST(StringConstruction, FromUtf32AtEveryOffsetOfABlock) {
-  const unsigned int specials[] = {0,          0xD800,     0xDFFF,     0x110000, 0xFFFFFFFF,
-                                   0x80000000, 0x7FFFFFFF, 0x10000,    0x10FFFF, 0xFFFF,
-                                   0xD7FF,     0xE000};
+  const unsigned int specials[] = {0,          0xD800,  0xDFFF,   0x110000, 0xFFFFFFFF, 0x80000000,
+                                   0x7FFFFFFF, 0x10000, 0x10FFFF, 0xFFFF,   0xD7FF,     0xE000};
   const unsigned int fillers[] = {'a', 0x4E2D, 0x1F600};
   for (const unsigned int filler : fillers) {
     for (const unsigned int special : specials) {
@@ -200,7 +203,9 @@ TEST(StringValue, ToUtf8) {
   EXPECT_EQ(Utf8("h\xC3\xA9llo \xE4\xB8\xAD \xF0\x9F\x98\x80").toUTF8(),
             "h\xC3\xA9llo \xE4\xB8\xAD \xF0\x9F\x98\x80");
   // An unpaired surrogate becomes U+FFFD; its neighbours survive.
-  EXPECT_EQ(Units({'a', 0xD800, 'b', 0xDC00}).toUTF8(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(Units({'a', 0xD800, 'b', 0xDC00}).toUTF8(),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
   EXPECT_EQ(Units({0xDC00, 0xD800}).toUTF8(), "\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(Units({'a', 0, 'b'}).toUTF8(), std::string("a\0b", 3));
   EXPECT_EQ(vString().toUTF8(), "");
@@ -269,11 +274,12 @@ TEST(StringEditing, Remove) {
     uint32_t start;
     uint32_t count;
     const char* result;
-  } cases[] = {
-      {2, 2, "abef"},      {2, npos, "ab"},     {2, 100, "ab"},       {6, 1, "abcdef"},
-      {7, 1, "abcdef"},    {0, 0, "abcdef"},    {npos, 1, "abcdef"},  {0, npos, ""},
-      {1, 0xFFFFFFFE, "a"},  // start + count overflows 32 bits
-  };
+  } cases[] =
+      {
+          {2, 2, "abef"},       {2, npos, "ab"},  {2, 100, "ab"},      {6, 1, "abcdef"},
+          {7, 1, "abcdef"},     {0, 0, "abcdef"}, {npos, 1, "abcdef"}, {0, npos, ""},
+          {1, 0xFFFFFFFE, "a"},  // start + count overflows 32 bits
+      };
   for (const Case& c : cases) {
     vString value = Utf8("abcdef");
     value.remove(c.start, c.count);
@@ -287,15 +293,22 @@ TEST(StringEditing, SubstringLeftRight) {
     vString actual;
     const char* expected;
   } cases[] = {
-      {text.substring(2, 3), "cde"}, {text.substring(2, npos), "cdef"},
-      {text.substring(4, 100), "ef"}, {text.substring(6, 5), ""},
-      {text.substring(0, 0), ""},      {text.left(0), ""},
-      {text.left(100), "abcdef"},      {text.left(npos), "abcdef"},
-      {text.right(2), "ef"},           {text.right(6), "abcdef"},
+      {text.substring(2, 3), "cde"},
+      {text.substring(2, npos), "cdef"},
+      {text.substring(4, 100), "ef"},
+      {text.substring(6, 5), ""},
+      {text.substring(0, 0), ""},
+      {text.left(0), ""},
+      {text.left(100), "abcdef"},
+      {text.left(npos), "abcdef"},
+      {text.right(2), "ef"},
+      {text.right(6), "abcdef"},
       {text.right(0), ""},
       // Beyond the caller's limits: safe answers instead of a failure.
-      {text.substring(7, 1), ""},      {text.substring(npos, npos), ""},
-      {text.right(7), "abcdef"},       {text.right(npos), "abcdef"},
+      {text.substring(7, 1), ""},
+      {text.substring(npos, npos), ""},
+      {text.right(7), "abcdef"},
+      {text.right(npos), "abcdef"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.actual, Utf8(c.expected));
   EXPECT_EQ(text, Utf8("abcdef"));

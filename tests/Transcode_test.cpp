@@ -1,7 +1,7 @@
 // UTF-8 <-> UTF-16 conversion held to ICU on the fastest and the plain C++
 // paths, affix tests and the unit-array helpers.
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cstdint>
 #include <random>
@@ -80,18 +80,18 @@ TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuOnAllShortSequences) {
   // Every sequence of three bytes from a set that covers every byte class,
   // alone and behind ASCII that puts it at the end of a block, in the
   // middle of one and after a whole one, with ASCII behind it.
-  const unsigned char interesting[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
-                                       0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xED, 0xEF, 0xF0,
-                                       0xF1, 0xF4, 0xF5, 0xFE, 0xFF};
+  const unsigned char interesting[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0,
+                                       0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xED,
+                                       0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFE, 0xFF};
   for (const std::size_t before : {0u, 5u, 13u, 16u}) {
     for (const std::size_t after : {0u, 17u}) {
       for (unsigned char a : interesting) {
         for (unsigned char b : interesting) {
           for (unsigned char c : interesting) {
-            const std::string bytes = std::string(before, 'p') +
-                                      std::string{static_cast<char>(a), static_cast<char>(b),
-                                                  static_cast<char>(c)} +
-                                      std::string(after, 's');
+            const std::string bytes =
+                std::string(before, 'p') +
+                std::string{static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)} +
+                std::string(after, 's');
             ExpectDecodesLikeIcu(bytes);
           }
         }
@@ -104,12 +104,14 @@ TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuOnAllShortSequences) {
 // well-formed characters of every length and stray bytes, against ICU.
 TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuOnRandomMixedText) {
   std::mt19937 random(12345);
+  // clang-format off
   const std::string pieces[] = {"abcdefghijklmnopq", "x", "\xC3\xA9", "\xE4\xB8\xAD",
                                 "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", "\xF0\x9F\x98\x80",
                                 "\xF4\x8F\xBF\xBF", "\x80", "\xC3", "\xE4\xB8", "\xF0\x9F\x98",
                                 "\xED\xA0\x80", "\xEF\xBF\xBF", "\xE0\xA0\x80", "\xFF",
                                 "\xC0\x80", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80",
                                 std::string(1, '\0'), "0123456789"};
+  // clang-format on
   for (int round = 0; round < 20000; ++round) {
     std::string bytes;
     const int count = static_cast<int>(random() % 16);
@@ -122,8 +124,9 @@ TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuOnRandomMixedText) {
 // or ill-formed one, lying across a piece boundary at every offset, and
 // runs of each length (the loops that take two characters per step).
 TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuAcrossPieces) {
-  const std::string characters[] = {"\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xE4\xB8",
-                                    "\xF0\x9F\x98", "\xED\xA0\x80", "\xFF"};
+  const std::string characters[] = {"\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
+                                    "\xE4\xB8", "\xF0\x9F\x98", "\xED\xA0\x80",
+                                    "\xFF"};
   for (std::size_t offset = 4080; offset < 4100; ++offset) {
     for (const std::string& character : characters) {
       std::string run;
@@ -140,8 +143,8 @@ TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuAcrossPieces) {
 // cut and ill-formed ones at every offset near the end, ill-formed bytes that
 // give more units than the measure counts, and text that turns dense.
 TEST_P(PlatformUtfConverters, DecodeAgreesWithIcuWhenMeasuredOrBounded) {
-  const std::string characters[] = {"a", "\xD0\x96", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
-                                    "\xE4\xB8", "\xF0\x9F\x98", "\xFF", "\x80"};
+  const std::string characters[] = {"a",        "\xD0\x96",     "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
+                                    "\xE4\xB8", "\xF0\x9F\x98", "\xFF",         "\x80"};
   std::string dense;
   while (dense.size() < 5000) dense += "\xE4\xB8\xAD\xD0\x96";
   for (const std::string& character : characters) {
@@ -175,8 +178,8 @@ TEST_P(PlatformUtfConverters, MeasureCountsLongRunsOfEachLength) {
 
 TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuOnRandomUnits) {
   std::mt19937 random(54321);
-  const char16 samples[] = {'a', 'Z', 0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0xD800,
-                            0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0,    0x4E2D};
+  const char16 samples[] = {'a',    'Z',    0x7F,   0x80,   0x7FF,  0x800, 0xFFFF,
+                            0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0,     0x4E2D};
   for (int round = 0; round < 20000; ++round) {
     string16 units;
     const int count = static_cast<int>(random() % 24);
@@ -229,9 +232,9 @@ TEST_P(PlatformUtfConverters, EncodeAgreesWithIcuAcrossPiecesAndGuesses) {
   }
   const auto run = [](std::size_t count, char16 unit) { return string16(count, unit); };
   const string16 texts[] = {
-      run(5000, 'a') + run(20000, 0x4E2D),                     // ASCII first, then dense
-      run(5000, 0x4E2D) + run(60000, 'a'),                     // dense first, then ASCII
-      run(4096, 0xE9) + run(4096, 'a') + run(30000, 0xD83D),   // unpaired at the end
+      run(5000, 'a') + run(20000, 0x4E2D),                    // ASCII first, then dense
+      run(5000, 0x4E2D) + run(60000, 'a'),                    // dense first, then ASCII
+      run(4096, 0xE9) + run(4096, 'a') + run(30000, 0xD83D),  // unpaired at the end
       run(70000, 'q'),
   };
   for (const string16& units : texts) {
@@ -255,7 +258,9 @@ TEST_P(PlatformUtfConverters, EncodeSubstitutesUnpairedSurrogates) {
   const auto encode = &Utf16ToUtf8;
   EXPECT_EQ(encode(S({0x41, 0xE9, 0x4E2D, 0xD800, 0xDC00})),
             "A\xC3\xA9\xE4\xB8\xAD\xF0\x90\x80\x80");
-  EXPECT_EQ(encode(S({0xD800, 0x41})), "\xEF\xBF\xBD" "A");
+  EXPECT_EQ(encode(S({0xD800, 0x41})),
+            "\xEF\xBF\xBD"
+            "A");
   EXPECT_EQ(encode(S({0x41, 0xDC00})), "A\xEF\xBF\xBD");
   EXPECT_EQ(encode(S({0xDC00, 0xD800})), "\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(encode(S({})), "");

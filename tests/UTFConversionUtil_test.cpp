@@ -95,8 +95,10 @@ TEST(UTFConversionUtil, Utf16CountsLoneAndPairedSurrogates) {
       {"lone low in the middle", {0x41, 0xDFFF, 0x42}, {0, 1, 1, 2}, {0, 1, 3, 4}},
       {"reversed pair", {0xDC00, 0xD800}, {0, 0, 1}, {0, 2, 4}},
       {"two pairs", {0xD83D, 0xDE00, 0xDBFF, 0xDFFF}, {0, 1, 1, 2, 2}, {0, 2, 4, 6, 8}},
-      {"width boundaries", {0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFF},
-       {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 3, 5, 8, 11, 14, 17}},
+      {"width boundaries",
+       {0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFF},
+       {0, 1, 2, 3, 4, 5, 6, 7},
+       {0, 1, 3, 5, 8, 11, 14, 17}},
       {"zero unit is no terminator", {0, 0x41}, {0, 1, 2}, {0, 1, 2}},
   };
   for (const Utf16Case& c : cases) {

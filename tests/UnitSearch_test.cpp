@@ -62,11 +62,12 @@ void ExpectLikeStd(const Units& text, const Units& needle) {
                 StdAnswer(stdText.rfind(stdNeedle, from)))
           << "rfind from " << from << ", text " << length << ", needle " << needleLength;
     }
-    ASSERT_EQ(FindLastUnits(exactText.data(), length, exactNeedle.data(), needleLength,
-                            kNotFound, setting.budget),
+    ASSERT_EQ(FindLastUnits(exactText.data(), length, exactNeedle.data(), needleLength, kNotFound,
+                            setting.budget),
               StdAnswer(stdText.rfind(stdNeedle)));
-    ASSERT_EQ(CountUnits(exactText.data(), length, exactNeedle.data(), needleLength, setting.budget),
-              StdCount(stdText, stdNeedle))
+    ASSERT_EQ(
+        CountUnits(exactText.data(), length, exactNeedle.data(), needleLength, setting.budget),
+        StdCount(stdText, stdNeedle))
         << "count, text " << length << ", needle " << needleLength;
   }
 }

@@ -39,8 +39,8 @@ TEST(Utf8UnitCursor, CutsEveryTwoByteAndThreeByteStartWhereTheDecoderDoes) {
   for (unsigned first = 0; first < 256; ++first) {
     for (unsigned second = 0; second < 256; ++second) {
       for (unsigned char third : later) {
-        for (unsigned char fourth : {static_cast<unsigned char>(0x80),
-                                     static_cast<unsigned char>(0x41)}) {
+        for (unsigned char fourth :
+             {static_cast<unsigned char>(0x80), static_cast<unsigned char>(0x41)}) {
           const std::string bytes = {static_cast<char>(first), static_cast<char>(second),
                                      static_cast<char>(third), static_cast<char>(fourth), 'z'};
           ExpectWalkAgreesWithDecoder(bytes);
@@ -52,7 +52,9 @@ TEST(Utf8UnitCursor, CutsEveryTwoByteAndThreeByteStartWhereTheDecoderDoes) {
 }
 
 TEST(Utf8UnitCursor, UnitTargetsInsideAPairRoundUpToItsEnd) {
-  const std::string bytes = "a\xF0\x9F\x98\x80" "b";  // units: a 0, pair 1-2, b 3
+  const std::string bytes =
+      "a\xF0\x9F\x98\x80"
+      "b";  // units: a 0, pair 1-2, b 3
   unicode::Utf8UnitCursor walk(bytes.data(), bytes.size());
   walk.toUnit(2);
   EXPECT_EQ(walk.byte(), 5u);

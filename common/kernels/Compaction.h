@@ -77,7 +77,8 @@ constexpr PairCompaction MakePairCompaction() {
     uint32_t out = 0;
     for (uint32_t lane = 0; lane < 8; ++lane) {
       table.shuffle[mask][out++] = static_cast<uint8_t>(2 * lane);
-      if (((mask >> lane) & 1) != 0) table.shuffle[mask][out++] = static_cast<uint8_t>(2 * lane + 1);
+      if (((mask >> lane) & 1) != 0)
+        table.shuffle[mask][out++] = static_cast<uint8_t>(2 * lane + 1);
     }
     table.size[mask] = static_cast<uint8_t>(out);
     for (; out < 16; ++out) table.shuffle[mask][out] = 0x80;

@@ -23,14 +23,14 @@
 namespace velto {
 namespace kernels {
 
+using unicode::CombineSurrogates;
 using unicode::IsHighSurrogate;
 using unicode::IsLowSurrogate;
 using unicode::IsSurrogate;
-using unicode::CombineSurrogates;
-using unicode::kSurrogateMin;
 using unicode::kHighSurrogateMin;
 using unicode::kLowSurrogateMin;
 using unicode::kSupplementaryMin;
+using unicode::kSurrogateMin;
 
 constexpr uint32_t kMultiplier = 131;
 

@@ -49,8 +49,7 @@ struct KernelTable {
   // when anything was replaced (it is never set to true). dst has room for
   // `length` units (no sequence gives more units than bytes), and nothing
   // outside src[0, length) or dst[0, length) is touched.
-  std::size_t (*utf8ToUtf16)(const uint8_t* src, std::size_t length, Unit* dst,
-                             bool* wellFormed);
+  std::size_t (*utf8ToUtf16)(const uint8_t* src, std::size_t length, Unit* dst, bool* wellFormed);
   // Encodes src[0, length) into dst, each unpaired surrogate as U+FFFD, and
   // returns the bytes written. dst has room for 3 * length bytes.
   std::size_t (*utf16ToUtf8)(const Unit* src, std::size_t length, char* dst);

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/AndroidLog.h"
 #include "common/kernels/Levels.h"
+#include "platform/AndroidLog.h"
 
 namespace velto {
 namespace kernels {

@@ -4,8 +4,8 @@
 
 #if VELTO_KERNELS_NEON
 #include "common/kernels/generic/Shared.h"
-#include "common/kernels/ops/Neon.h"
 #include "common/kernels/generic/Table.h"
+#include "common/kernels/ops/Neon.h"
 #endif
 
 namespace velto {

@@ -9,13 +9,13 @@
 #include "common/kernels/ops/Target.h"
 
 VELTO_TARGET_BEGIN("sse2")
-#include "common/kernels/ops/Sse2.h"
 #include "common/kernels/generic/Compare.h"
 #include "common/kernels/generic/Hash.h"
 #include "common/kernels/generic/Measure.h"
 #include "common/kernels/generic/Search.h"
 #include "common/kernels/generic/Utf16ToUtf8.h"
 #include "common/kernels/generic/Utf8ToUtf16.h"
+#include "common/kernels/ops/Sse2.h"
 VELTO_TARGET_END
 
 #include "common/kernels/generic/Table.h"

@@ -8,13 +8,13 @@
 #include "common/kernels/ops/Target.h"
 
 VELTO_TARGET_BEGIN("ssse3,sse4.1,popcnt")
-#include "common/kernels/ops/Ssse3.h"
 #include "common/kernels/generic/Compare.h"
 #include "common/kernels/generic/Hash.h"
 #include "common/kernels/generic/Measure.h"
 #include "common/kernels/generic/Search.h"
 #include "common/kernels/generic/Utf16ToUtf8.h"
 #include "common/kernels/generic/Utf8ToUtf16.h"
+#include "common/kernels/ops/Ssse3.h"
 VELTO_TARGET_END
 
 #include "common/kernels/generic/Table.h"

@@ -93,8 +93,8 @@ uint32_t KmpFind(const Unit* text, uint32_t length, const Unit* needle, uint32_t
   return kmp.FindIn(ForwardUnits(text), length, from);
 }
 
-uint32_t KmpFindLast(const Unit* text, uint32_t length, const Unit* needle,
-                     uint32_t needleLength, uint32_t latest) {
+uint32_t KmpFindLast(const Unit* text, uint32_t length, const Unit* needle, uint32_t needleLength,
+                     uint32_t latest) {
   // A match at i forwards is one at lastStart - i in the reversed text.
   const uint32_t lastStart = length - needleLength;
   const KmpSearch<BackwardUnits> kmp(BackwardUnits(needle, needleLength), needleLength);

@@ -92,8 +92,8 @@ uint32_t KmpFind(const Unit* text, uint32_t length, const Unit* needle, uint32_t
 
 // The largest match at or before `latest` (at most length - needleLength),
 // or 0xFFFFFFFF.
-uint32_t KmpFindLast(const Unit* text, uint32_t length, const Unit* needle,
-                     uint32_t needleLength, uint32_t latest);
+uint32_t KmpFindLast(const Unit* text, uint32_t length, const Unit* needle, uint32_t needleLength,
+                     uint32_t latest);
 
 // The matches that do not overlap, the first at or after `from`.
 uint32_t KmpCount(const Unit* text, uint32_t length, const Unit* needle, uint32_t needleLength,

@@ -19,9 +19,7 @@ constexpr Unit kAsciiLetters = 26;
 // What folding adds to an upper-case letter.
 constexpr Unit kAsciiCaseDistance = 'a' - 'A';
 
-constexpr bool IsAsciiUpper(uint32_t value) {
-  return value - kAsciiUpperFirst < kAsciiLetters;
-}
+constexpr bool IsAsciiUpper(uint32_t value) { return value - kAsciiUpperFirst < kAsciiLetters; }
 
 constexpr int kLowerCaseTableSize = 256;
 

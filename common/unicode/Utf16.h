@@ -48,7 +48,8 @@ constexpr uint32_t CombineSurrogates(uint32_t high, uint32_t low) {
 // and 2 for each half of a pair (the pair's 4 shared out). Without a branch:
 // texts mix the widths at random.
 constexpr uint32_t Utf8BytesOfUnit(uint32_t unit) {
-  return 1u + (unit >= 0x80u ? 1u : 0u) + (unit >= 0x800u ? 1u : 0u) - (IsSurrogate(unit) ? 1u : 0u);
+  return 1u + (unit >= 0x80u ? 1u : 0u) + (unit >= 0x800u ? 1u : 0u) -
+         (IsSurrogate(unit) ? 1u : 0u);
 }
 
 }  // namespace unicode

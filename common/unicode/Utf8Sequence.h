@@ -71,7 +71,9 @@ class Utf8UnitCursor {
       : bytes_(reinterpret_cast<const unsigned char*>(bytes)), size_(size) {}
   // Starts at a sequence boundary known from an earlier walk of the text.
   Utf8UnitCursor(const char* bytes, std::size_t size, std::size_t byte, std::size_t unit)
-      : bytes_(reinterpret_cast<const unsigned char*>(bytes)), size_(size), byte_(byte),
+      : bytes_(reinterpret_cast<const unsigned char*>(bytes)),
+        size_(size),
+        byte_(byte),
         unit_(unit) {}
 
   std::size_t byte() const { return byte_; }

@@ -28,8 +28,7 @@ constexpr bool IsWhiteSpace(uint32_t codePoint) {
     case 0x205F:  // medium mathematical space
     case 0x3000:  // ideographic space
       return true;
-    default:
-      return codePoint >= 0x2000 && codePoint <= 0x200A;  // en quad ... hair space
+    default: return codePoint >= 0x2000 && codePoint <= 0x200A;  // en quad ... hair space
   }
 }
 

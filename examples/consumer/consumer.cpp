@@ -30,7 +30,9 @@ void Expect(bool ok, const char* what) {
 
 int main() {
   // "Grüße 😀": ü and ß take one UTF-16 unit each, the emoji a surrogate pair.
-  const char kUtf8[] = "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80";
+  const char kUtf8[] =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xF0\x9F\x98\x80";
   const uint32_t kEmoji = 0x1F600;
   const velto::vString text(kUtf8);
 

@@ -5,8 +5,7 @@
 
 #include <velto/common/Jni.h>
 
-extern "C" JNIEXPORT jobjectArray JNICALL Java_VeltoWords_words(JNIEnv* env, jclass,
-                                                                 jstring text) {
+extern "C" JNIEXPORT jobjectArray JNICALL Java_VeltoWords_words(JNIEnv* env, jclass, jstring text) {
   velto::vString value = velto::jni::toVString(env, text);
   return velto::jni::toJStringArray(env, value.split(U' ', false));
 }

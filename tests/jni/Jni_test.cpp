@@ -5,8 +5,8 @@
 #include <sys/resource.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -203,8 +203,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
       Method("lastFailure", "()Ljava/lang/String;", lastFailure),
       Method("outOfNativeMemory", "(Ljava/lang/String;[Ljava/lang/String;)V", outOfNativeMemory),
   };
-  const jint registered = env->RegisterNatives(
-      test, methods, static_cast<jint>(sizeof(methods) / sizeof(methods[0])));
+  const jint registered =
+      env->RegisterNatives(test, methods, static_cast<jint>(sizeof(methods) / sizeof(methods[0])));
   env->DeleteLocalRef(test);
   return registered == JNI_OK ? JNI_VERSION_1_6 : JNI_ERR;
 }

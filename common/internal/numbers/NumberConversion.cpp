@@ -398,7 +398,6 @@ void WriteSixDigits(bool negative, uint32_t digits, int exponent, NumberText* te
   }
 }
 
-
 // ---- Integer formatting ----------------------------------------------------------
 
 struct DigitPairs {
@@ -439,12 +438,14 @@ char* WriteDigitsBefore(unsigned long value, char* end) {
 // (digit counts of random numbers defeat branch prediction): the bit length
 // times log10(2), corrected by one comparison.
 uint32_t DecimalDigits(unsigned long value) {
+  // clang-format off
   static constexpr unsigned long long kPowers[] = {
       1ull,          10ull,          100ull,          1000ull,          10000ull,
       100000ull,     1000000ull,     10000000ull,     100000000ull,     1000000000ull,
       10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
       100000000000000ull, 1000000000000000ull, 10000000000000000ull,
       100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
+  // clang-format on
   const unsigned long long nonZero = static_cast<unsigned long long>(value) | 1u;
   const auto bits = static_cast<uint32_t>(64 - __builtin_clzll(nonZero));
   const uint32_t estimate = (bits * 1233u) >> 12;  // 1233 / 4096 ~ log10(2)
@@ -502,9 +503,8 @@ NumberText ClassicFormat(double value) noexcept {
     WriteSixDigits(std::signbit(value), digits, exponent, &text);
     return text;
   }
-  const std::to_chars_result result =
-      std::to_chars(text.chars, text.chars + NumberText::kCapacity, value,
-                    std::chars_format::general, kPrecision);
+  const std::to_chars_result result = std::to_chars(text.chars, text.chars + NumberText::kCapacity,
+                                                    value, std::chars_format::general, kPrecision);
   text.length = static_cast<uint32_t>(result.ptr - text.chars);
   return text;
 }

@@ -4,7 +4,8 @@
 // Internal: not installed, and may change at any time.
 //
 //   if (internal::numbers::GlobalLocaleIsClassic()) {
-//     internal::numbers::NumberText text = internal::numbers::ClassicFormat(2.5);  // "2.5", length 3
+//     internal::numbers::NumberText text = internal::numbers::ClassicFormat(2.5);  // "2.5", length
+//     3
 //   }
 #ifndef VELTO_COMMON_INTERNAL_NUMBERS_NUMBER_CONVERSION_H_
 #define VELTO_COMMON_INTERNAL_NUMBERS_NUMBER_CONVERSION_H_

@@ -32,12 +32,9 @@ void CheckCall(const Engine& engine, UErrorCode status, int line) {
 
 vRegex::Status StatusOfFailure(UErrorCode status) {
   switch (status) {
-    case U_REGEX_TIME_OUT:
-      return vRegex::Status::kLimitReached;
-    case U_REGEX_STACK_OVERFLOW:
-      return vRegex::Status::kStackExhausted;
-    default:
-      return vRegex::Status::kEngineError;
+    case U_REGEX_TIME_OUT: return vRegex::Status::kLimitReached;
+    case U_REGEX_STACK_OVERFLOW: return vRegex::Status::kStackExhausted;
+    default: return vRegex::Status::kEngineError;
   }
 }
 
@@ -107,10 +104,9 @@ URegularExpression* CloneExpression(URegularExpression* regex) {
 void ApplyLimits(URegularExpression* regex, const vRegex::Limits& limits) {
   UErrorCode status = U_ZERO_ERROR;
   uregex_setTimeLimit(regex, ClampToEngine(limits.matchSteps), &status);
-  uregex_setStackLimit(regex,
-                       limits.stackBytes == 0 ? kEngineDefaultStackBytes
-                                              : ClampToEngine(limits.stackBytes),
-                       &status);
+  uregex_setStackLimit(
+      regex, limits.stackBytes == 0 ? kEngineDefaultStackBytes : ClampToEngine(limits.stackBytes),
+      &status);
 }
 
 }  // namespace regex

@@ -47,11 +47,17 @@ bool IsDigit(int32_t c) { return c >= '0' && c <= '9'; }
 // The escapes that ICU resolves to one character before parsing.
 bool ResolvedBeforeParsing(int32_t c) {
   switch (c) {
-    case 'a': case 'c': case 'e': case 'f': case 'n': case 'r': case 't':
-    case 'u': case 'U': case 'x':
-      return true;
-    default:
-      return false;
+    case 'a':
+    case 'c':
+    case 'e':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
+    case 'u':
+    case 'U':
+    case 'x': return true;
+    default: return false;
   }
 }
 
@@ -292,14 +298,13 @@ class Measure {
     t = next();
     if (t.quoted) return stop();
     switch (t.c) {
-      case '#':
-        do {
-          t = next();
+      case '#': do { t = next();
         } while (t.c != kEnd && !Plain(t, ')'));
         return t.c == kEnd ? stop() : next();
-      case ':': case '>': case '=': case '!':
-        groups_.push_back(flags_);
-        return next();
+      case ':':
+      case '>':
+      case '=':
+      case '!': groups_.push_back(flags_); return next();
       case '<':
         t = next();
         if (Plain(t, '=') || Plain(t, '!')) {
@@ -311,8 +316,7 @@ class Measure {
         if (!Plain(t, '>')) return stop();
         groups_.push_back(flags_);
         return next();
-      default:
-        return flagGroup(t);
+      default: return flagGroup(t);
     }
   }
 
@@ -324,26 +328,20 @@ class Measure {
     for (;; t = next()) {
       if (t.quoted) return stop();
       switch (t.c) {
-        case 'i':
-          flags = on ? flags | kCaseless : flags & ~kCaseless;
-          break;
-        case 'x':
-          flags = on ? flags | kFreeSpacing : flags & ~kFreeSpacing;
-          break;
-        case 'd': case 'm': case 's': case 'u': case 'w':
-          break;  // no compile work of their own
-        case '-':
-          on = false;
-          break;
-        case ')':
-          flags_ = flags;
-          return next();
+        case 'i': flags = on ? flags | kCaseless : flags & ~kCaseless; break;
+        case 'x': flags = on ? flags | kFreeSpacing : flags & ~kFreeSpacing; break;
+        case 'd':
+        case 'm':
+        case 's':
+        case 'u':
+        case 'w': break;  // no compile work of their own
+        case '-': on = false; break;
+        case ')': flags_ = flags; return next();
         case ':':
           groups_.push_back(flags_);
           flags_ = flags;
           return next();
-        default:
-          return stop();
+        default: return stop();
       }
     }
   }

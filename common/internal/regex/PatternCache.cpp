@@ -33,8 +33,7 @@ struct Entry {
 
 class PatternCache {
  public:
-  vRegex* find(std::u16string_view units, bool caseSensitive,
-               const vRegex::CompileLimits& limits) {
+  vRegex* find(std::u16string_view units, bool caseSensitive, const vRegex::CompileLimits& limits) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       Entry& entry = entries_[i];
       if (entry.caseSensitive != caseSensitive || entry.units != units) continue;
@@ -50,8 +49,8 @@ class PatternCache {
     return nullptr;
   }
 
-  vRegex* insert(std::u16string_view units, bool caseSensitive,
-                 const vRegex::CompileLimits& limits, std::unique_ptr<vRegex> regex) {
+  vRegex* insert(std::u16string_view units, bool caseSensitive, const vRegex::CompileLimits& limits,
+                 std::unique_ptr<vRegex> regex) {
     const uint32_t size = static_cast<uint32_t>(units.size());
     while (!entries_.empty() && (entries_.size() >= kPatternCacheEntries ||
                                  totalUnits_ + size > kPatternCacheMaxTotalUnits)) {

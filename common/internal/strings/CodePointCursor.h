@@ -111,7 +111,9 @@ class CodePointCursor {
   }
 
  private:
-  bool IsLowSurrogateAt(uint32_t i) const { return i < length_ && unicode::IsLowSurrogate((*text_)[i]); }
+  bool IsLowSurrogateAt(uint32_t i) const {
+    return i < length_ && unicode::IsLowSurrogate((*text_)[i]);
+  }
 
   const vString* text_;
   uint32_t length_;

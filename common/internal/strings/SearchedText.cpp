@@ -58,15 +58,9 @@ void SearchedText::SetUtf16(const unicode::Unit* units, uint32_t length, Counted
   units_ = units;
   length_ = length;
   switch (counted) {
-    case Counted::kUnits:
-      map_ = Map::kIdentity;
-      return;
-    case Counted::kUtf8Bytes:
-      map_ = Map::kUtf8Formula;
-      break;
-    case Counted::kCodePoints:
-      map_ = Map::kUtf32Formula;
-      break;
+    case Counted::kUnits: map_ = Map::kIdentity; return;
+    case Counted::kUtf8Bytes: map_ = Map::kUtf8Formula; break;
+    case Counted::kCodePoints: map_ = Map::kUtf32Formula; break;
   }
   resetCheckpoints();
 }
@@ -140,7 +134,8 @@ uint64_t SearchedText::toCaller(uint32_t unit) const {
     fromUnit = unitAt_[k];
     fromCaller = callerAt_[k];
   } else {
-    const uint32_t k = std::min<uint32_t>(unit / kBlock, static_cast<uint32_t>(callerAt_.size() - 1));
+    const uint32_t k =
+        std::min<uint32_t>(unit / kBlock, static_cast<uint32_t>(callerAt_.size() - 1));
     fromUnit = k * kBlock;
     fromCaller = callerAt_[k];
   }
@@ -150,7 +145,8 @@ uint64_t SearchedText::toCaller(uint32_t unit) const {
   }
   uint64_t caller = fromCaller;
   if (map_ == Map::kUtf8Walk) {
-    unicode::Utf8UnitCursor walk(bytes_.data(), bytes_.size(), static_cast<std::size_t>(fromCaller), fromUnit);
+    unicode::Utf8UnitCursor walk(bytes_.data(), bytes_.size(), static_cast<std::size_t>(fromCaller),
+                                 fromUnit);
     walk.toUnit(unit);
     caller = walk.byte();
     unit = static_cast<uint32_t>(walk.unit());
@@ -175,8 +171,8 @@ uint32_t SearchedText::fromCaller(uint64_t offset) const {
   const std::size_t k = static_cast<std::size_t>(
       std::upper_bound(callerAt_.begin(), callerAt_.end(), offset) - callerAt_.begin() - 1);
   if (map_ == Map::kUtf8Walk) {
-    unicode::Utf8UnitCursor walk(bytes_.data(), bytes_.size(), static_cast<std::size_t>(callerAt_[k]),
-                  unitAt_[k]);
+    unicode::Utf8UnitCursor walk(bytes_.data(), bytes_.size(),
+                                 static_cast<std::size_t>(callerAt_[k]), unitAt_[k]);
     walk.toByte(static_cast<std::size_t>(offset));
     return static_cast<uint32_t>(walk.unit());
   }

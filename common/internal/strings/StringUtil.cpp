@@ -16,7 +16,8 @@ bool IsWhitespaceUnit(unicode::Unit unit) {
 }
 
 // Ignoring case folds 'A'-'Z' only.
-bool UnitsEqual(const unicode::Unit* a, const unicode::Unit* b, std::size_t n, bool case_sensitive) {
+bool UnitsEqual(const unicode::Unit* a, const unicode::Unit* b, std::size_t n,
+                bool case_sensitive) {
   if (case_sensitive) return c16memcmp(a, b, n) == 0;
   return AsciiFoldEqual(a, b, n);
 }

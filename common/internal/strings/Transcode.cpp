@@ -127,7 +127,8 @@ constexpr std::size_t kEncodePieceUnits = 4096;
 std::size_t PieceEnd(const char16* src, std::size_t length, std::size_t start) {
   if (length - start <= kEncodePieceUnits) return length;
   const std::size_t stop = start + kEncodePieceUnits;
-  return unicode::IsHighSurrogate(src[stop - 1]) && unicode::IsLowSurrogate(src[stop]) ? stop + 1 : stop;
+  return unicode::IsHighSurrogate(src[stop - 1]) && unicode::IsLowSurrogate(src[stop]) ? stop + 1
+                                                                                       : stop;
 }
 
 // Bytes to reserve for the units from `done` on, `written` bytes having come
@@ -189,9 +190,7 @@ bool Utf8ToUtf16(const char* src, std::size_t length, string16* output) {
   return Utf8ToUtf16With(kernels::Active(), src, length, output);
 }
 
-std::string Utf16ToUtf8(const string16& utf16) {
-  return Utf16ToUtf8With(kernels::Active(), utf16);
-}
+std::string Utf16ToUtf8(const string16& utf16) { return Utf16ToUtf8With(kernels::Active(), utf16); }
 
 std::size_t Utf16SizeOfUtf8(const char* src, std::size_t length) {
   return kernels::Active().utf16SizeOfUtf8(reinterpret_cast<const uint8_t*>(src), length);

@@ -18,8 +18,8 @@ namespace strings {
 
 // Candidates are checked unit by unit until that work exceeds the budget;
 // the rest of the search then runs in linear time (Knuth-Morris-Pratt).
-using kernels::SearchBudget;
 using kernels::kDefaultBudget;
+using kernels::SearchBudget;
 
 // The answer of a search that finds nothing.
 constexpr uint32_t kNotFound = 0xFFFFFFFFu;
@@ -33,8 +33,7 @@ uint32_t FindUnits(const unicode::Unit* text, uint32_t length, const unicode::Un
 // string16::rfind: the largest index at or before `start` at which the needle
 // begins, or kNotFound; a start at or beyond the end covers the whole text.
 uint32_t FindLastUnits(const unicode::Unit* text, uint32_t length, const unicode::Unit* needle,
-                       uint32_t needleLength, uint32_t start,
-                       SearchBudget budget = kDefaultBudget);
+                       uint32_t needleLength, uint32_t start, SearchBudget budget = kDefaultBudget);
 
 // Occurrences that do not overlap, each search resuming just after the last
 // match; 0 for an empty needle.

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "common/unicode/LowerCaseTable.h"
 #include "common/kernels/Kernels.h"
 #include "common/kernels/Loads.h"
 #include "common/kernels/generic/Lanes.h"
+#include "common/unicode/LowerCaseTable.h"
 
 namespace velto {
 namespace kernels {
@@ -35,9 +35,7 @@ struct Compare : LanesOf<Ops> {
   static Lanes Same(const Unit* a, const Unit* b) {
     return Ops::Equal16(Ops::Load16(a), Ops::Load16(b));
   }
-  static uint32_t FirstClear(uint64_t same) {
-    return TrailingZeros64(~same & kAll) / kStride;
-  }
+  static uint32_t FirstClear(uint64_t same) { return TrailingZeros64(~same & kAll) / kStride; }
 
   // The first index below `count` at which a and b differ, or `count`. The
   // last block ends at `count`, overlapping units already found equal.

@@ -63,9 +63,7 @@ struct Candidates : LanesOf<Ops> {
     return Ops::Bits16(Hits<kSingle>(at, offset, first, second));
   }
 
-  static uint32_t Lane(uint64_t bits) {
-    return TrailingZeros64(bits) / kStride;
-  }
+  static uint32_t Lane(uint64_t bits) { return TrailingZeros64(bits) / kStride; }
 
   // Offers base + lane for each set lane, lowest first; returns the position
   // `visit` stopped at, or kNotFound.
@@ -197,8 +195,8 @@ template <typename Ops>
 struct Searches {
   using Scan = Candidates<Ops>;
 
-  static uint32_t Find(const Unit* text, uint32_t length, const Unit* needle,
-                       uint32_t needleLength, uint32_t from, SearchBudget budget) {
+  static uint32_t Find(const Unit* text, uint32_t length, const Unit* needle, uint32_t needleLength,
+                       uint32_t from, SearchBudget budget) {
     if (from > length) return kNotFound;
     if (needleLength == 0) return from;
     if (needleLength > length - from) return kNotFound;

@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/unicode/LowerCaseTable.h"
-#include "common/unicode/Utf16.h"
-#include "common/unicode/Utf8Sequence.h"
 #include "common/kernels/Compaction.h"
 #include "common/kernels/HashBlocks.h"
 #include "common/kernels/Kernels.h"
 #include "common/kernels/Loads.h"
 #include "common/kernels/SearchSteps.h"
+#include "common/unicode/LowerCaseTable.h"
+#include "common/unicode/Utf16.h"
+#include "common/unicode/Utf8Sequence.h"
 
 #endif  // VELTO_COMMON_KERNELS_GENERIC_SHARED_H_

@@ -44,9 +44,8 @@ std::size_t EncodeBlock(const Unit* src, char* dst, std::size_t* taken = nullptr
   Words first = Ops::Select(
       atLeast800, Ops::Or(Ops::template ShiftRight<12>(u), Ops::SplatWords(0xE0)),
       Ops::Select(atLeast80, Ops::Or(Ops::template ShiftRight<6>(u), Ops::SplatWords(0xC0)), u));
-  Words second = Ops::Or(
-      Ops::And(Ops::Select(atLeast800, Ops::template ShiftRight<6>(u), u), low6),
-      Ops::SplatWords(0x80));
+  Words second = Ops::Or(Ops::And(Ops::Select(atLeast800, Ops::template ShiftRight<6>(u), u), low6),
+                         Ops::SplatWords(0x80));
   uint32_t surrogates = 0;
   std::size_t units = kEncodeBlock;
   if constexpr (kPairs) {
@@ -83,11 +82,11 @@ std::size_t EncodeBlock(const Unit* src, char* dst, std::size_t* taken = nullptr
   // Length codes 0, 1, 2 of four lanes, two bits each.
   const uint32_t codesLow = kSpread[m80 & 0xF] + kSpread[m800 & 0xF];
   const uint32_t codesHigh = kSpread[m80 >> 4] + kSpread[m800 >> 4];
-  Ops::StoreBytes(dst, Ops::Shuffle(Ops::ZipLow(firstTwo, third),
-                                    kByteCompaction.shuffle[codesLow]));
+  Ops::StoreBytes(dst,
+                  Ops::Shuffle(Ops::ZipLow(firstTwo, third), kByteCompaction.shuffle[codesLow]));
   const std::size_t lowBytes = kByteCompaction.size[codesLow];
-  Ops::StoreBytes(dst + lowBytes, Ops::Shuffle(Ops::ZipHigh(firstTwo, third),
-                                               kByteCompaction.shuffle[codesHigh]));
+  Ops::StoreBytes(dst + lowBytes,
+                  Ops::Shuffle(Ops::ZipHigh(firstTwo, third), kByteCompaction.shuffle[codesHigh]));
   if constexpr (kPairs) {
     *taken = units;
     // The high half left to the next block wrote its two bytes last.
@@ -211,18 +210,16 @@ std::size_t EncodeLatin(typename Ops::Wide u, char* dst) {
   using Wide = typename Ops::Wide;
   constexpr uint32_t kLanes = (1u << Ops::kWideUnits) - 1;
   const Wide ascii = Ops::WideAscii(u);
-  const Wide pair = Ops::Or(
-      Ops::Or(Ops::template ShiftRight<6>(u),
-              Ops::template ShiftLeft<8>(Ops::And(u, Ops::WideSplat(0x3F)))),
-      Ops::WideSplat(0x80C0));
+  const Wide pair = Ops::Or(Ops::Or(Ops::template ShiftRight<6>(u),
+                                    Ops::template ShiftLeft<8>(Ops::And(u, Ops::WideSplat(0x3F)))),
+                            Ops::WideSplat(0x80C0));
   return Ops::WideStorePairs(dst, Ops::Select(ascii, u, pair), ~Ops::WideBits(ascii) & kLanes);
 }
 
 // One character from src[in] on (a pair when a low half follows within
 // `count`), advancing *in and *out.
 template <class Ops>
-void EncodeOne(const Unit* src, std::size_t count, char* dst, std::size_t* in,
-               std::size_t* out) {
+void EncodeOne(const Unit* src, std::size_t count, char* dst, std::size_t* in, std::size_t* out) {
   const unsigned unit = src[*in];
   char* at = dst + *out;
   if (unit < 0x80) {

@@ -25,7 +25,7 @@ constexpr std::size_t kDecodeReach = kDecodeBlock + 2;
 // The lanes where a two- or three-byte character would not end inside the
 // block.
 alignas(16) constexpr uint8_t kLastLane[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF};
-alignas(16) constexpr uint8_t kLastTwoLanes[16] = {0, 0, 0, 0, 0, 0, 0, 0,
+alignas(16) constexpr uint8_t kLastTwoLanes[16] = {0, 0, 0, 0, 0, 0, 0,    0,
                                                    0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
 
 // Decodes the well-formed one-, two- and three-byte characters at the start
@@ -56,8 +56,8 @@ std::size_t DecodeBlock(const uint8_t* src, Unit* dst, std::size_t* units) {
   if (n == 0) return 0;
   // Continuation bytes exactly where the starts before them need one, up to
   // and including byte n (which must not be one a start needs)...
-  const Bytes due = Ops::Or(Ops::template LanesUp<1>(Ops::Or(lead2, lead3)),
-                            Ops::template LanesUp<2>(lead3));
+  const Bytes due =
+      Ops::Or(Ops::template LanesUp<1>(Ops::Or(lead2, lead3)), Ops::template LanesUp<2>(lead3));
   // ... and no three-byte form below U+0800 (E0 80..9F) or of a surrogate
   // (ED A0..BF).
   const Bytes lowSecond = Ops::Less(b1, Ops::SplatBytes(0xA0));
@@ -130,8 +130,8 @@ __attribute__((always_inline)) inline void ThreeByteRun(const uint8_t* src, std:
     if ((w & 0xC0C0F0C0C0F0ull) != 0x8080E08080E0ull) break;
     const auto first =
         static_cast<uint32_t>(((w & 0x0F) << 12) | ((w >> 2) & 0xFC0) | ((w >> 16) & 0x3F));
-    const auto second = static_cast<uint32_t>(((w >> 12) & 0xF000) | ((w >> 26) & 0xFC0) |
-                                              ((w >> 40) & 0x3F));
+    const auto second =
+        static_cast<uint32_t>(((w >> 12) & 0xF000) | ((w >> 26) & 0xFC0) | ((w >> 40) & 0x3F));
     if ((static_cast<unsigned>(IsThreeByteValue<Ops>(first)) & IsThreeByteValue<Ops>(second)) ==
         0) {
       break;
@@ -166,8 +166,8 @@ __attribute__((always_inline)) inline void FourByteRun(const uint8_t* src, std::
   while (length - i >= 4) {
     const uint32_t w = Load32(src + i);
     if ((w & 0xC0C0C0F8u) != 0x808080F0u) break;
-    const uint32_t value = ((w & 0x07u) << 18) | ((w & 0x3F00u) << 4) | ((w >> 10) & 0xFC0u) |
-                           ((w >> 24) & 0x3Fu);
+    const uint32_t value =
+        ((w & 0x07u) << 18) | ((w & 0x3F00u) << 4) | ((w >> 10) & 0xFC0u) | ((w >> 24) & 0x3Fu);
     // F0 80..8F is overlong, F4 90.. and F5..F7 beyond U+10FFFF.
     if (value - unicode::kSupplementaryMin > unicode::kMaxCodePoint - unicode::kSupplementaryMin) {
       break;
@@ -257,8 +257,8 @@ void DecodeSteps(const uint8_t* src, std::size_t length, Unit* dst, bool* wellFo
 // vector is ASCII, that vector again, else one character at a time (runs of
 // one length for the letters).
 template <class Ops>
-__attribute__((noinline)) std::size_t DecodeTail(const uint8_t* src, std::size_t length,
-                                                 Unit* dst, bool* wellFormed, std::size_t in,
+__attribute__((noinline)) std::size_t DecodeTail(const uint8_t* src, std::size_t length, Unit* dst,
+                                                 bool* wellFormed, std::size_t in,
                                                  std::size_t out) {
   constexpr std::size_t kAscii = Ops::kAsciiBytes;
   const std::size_t rest = length - in;
@@ -297,8 +297,8 @@ __attribute__((noinline)) std::size_t DecodeTail(const uint8_t* src, std::size_t
 // Out of line: the block step's constants are set up once per call, which a
 // short ASCII text, done by the caller's own ASCII loop, need not pay.
 template <class Ops>
-__attribute__((noinline)) std::size_t DecodeFrom(const uint8_t* src, std::size_t length,
-                                                 Unit* dst, bool* wellFormed, std::size_t in,
+__attribute__((noinline)) std::size_t DecodeFrom(const uint8_t* src, std::size_t length, Unit* dst,
+                                                 bool* wellFormed, std::size_t in,
                                                  std::size_t out) {
   DecodeSteps<Ops>(src, length, dst, wellFormed, &in, &out);
   return in == length ? out : DecodeTail<Ops>(src, length, dst, wellFormed, in, out);

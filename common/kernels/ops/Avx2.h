@@ -34,8 +34,8 @@ struct Avx2 : Ssse3 {
     const __m256i b = Load256(src + 16);
     // The pack works within 128-bit halves; the quarters are put back in order.
     Store256(dst, _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0)));
-    const __m256i high = _mm256_and_si256(_mm256_or_si256(a, b),
-                                          _mm256_set1_epi16(static_cast<short>(0xFF80)));
+    const __m256i high =
+        _mm256_and_si256(_mm256_or_si256(a, b), _mm256_set1_epi16(static_cast<short>(0xFF80)));
     if (_mm256_testz_si256(high, high)) return 0;
     const __m256i nonAscii = _mm256_set1_epi16(static_cast<short>(0xFF80));
     const __m256i zero = _mm256_setzero_si256();
@@ -88,9 +88,8 @@ struct Avx2 : Ssse3 {
     return _mm256_testz_si256(u.v, _mm256_set1_epi16(static_cast<short>(bits))) != 0;
   }
   static Wide WideAscii(Wide u) {
-    return {_mm256_cmpeq_epi16(
-        _mm256_and_si256(u.v, _mm256_set1_epi16(static_cast<short>(0xFF80))),
-        _mm256_setzero_si256())};
+    return {_mm256_cmpeq_epi16(_mm256_and_si256(u.v, _mm256_set1_epi16(static_cast<short>(0xFF80))),
+                               _mm256_setzero_si256())};
   }
   using Ssse3::And;
   using Ssse3::Or;
@@ -101,9 +100,13 @@ struct Avx2 : Ssse3 {
   static Wide Or(Wide a, Wide b) { return {_mm256_or_si256(a.v, b.v)}; }
   static Wide Select(Wide mask, Wide a, Wide b) { return {_mm256_blendv_epi8(b.v, a.v, mask.v)}; }
   template <int n>
-  static Wide ShiftLeft(Wide w) { return {_mm256_slli_epi16(w.v, n)}; }
+  static Wide ShiftLeft(Wide w) {
+    return {_mm256_slli_epi16(w.v, n)};
+  }
   template <int n>
-  static Wide ShiftRight(Wide w) { return {_mm256_srli_epi16(w.v, n)}; }
+  static Wide ShiftRight(Wide w) {
+    return {_mm256_srli_epi16(w.v, n)};
+  }
   // The pack works within 128-bit halves: lanes 8-15 land at bits 16-23.
   static uint32_t WideBits(Wide mask) {
     const auto bits = static_cast<uint32_t>(
@@ -115,9 +118,9 @@ struct Avx2 : Ssse3 {
   static std::size_t WideStorePairs(char* dst, Wide lanes, uint32_t twoByte) {
     const uint32_t low = twoByte & 0xFFu;
     const uint32_t high = twoByte >> 8;
-    const __m256i rows = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(Load(kPairCompaction.shuffle[low])),
-        Load(kPairCompaction.shuffle[high]), 1);
+    const __m256i rows =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(Load(kPairCompaction.shuffle[low])),
+                                Load(kPairCompaction.shuffle[high]), 1);
     const __m256i packed = _mm256_shuffle_epi8(lanes.v, rows);
     const std::size_t lowBytes = kPairCompaction.size[low];
     Store(dst, _mm256_castsi256_si128(packed));
@@ -129,7 +132,7 @@ struct Avx2 : Ssse3 {
   using Lanes16 = __m256i;
   static constexpr uint32_t kLanes16 = 16;
   static constexpr uint32_t kBitStride16 = 2;  // Bits16: lane i at bit 2i
-  using Narrower16 = Ssse3;  // also the 8-lane groups of the hash
+  using Narrower16 = Ssse3;                    // also the 8-lane groups of the hash
 
   static Lanes16 Load16(const Unit* at) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
@@ -160,8 +163,9 @@ struct Avx2 : Ssse3 {
     const __m256i productLow = _mm256_mullo_epi16(v, weightLow);
     const __m256i productCarry = _mm256_mulhi_epu16(v, weightLow);
     const __m256i productHigh = _mm256_mullo_epi16(v, weightHigh);
-    sums = _mm256_add_epi32(sums, _mm256_add_epi32(_mm256_unpacklo_epi16(productLow, productCarry),
-                                                   _mm256_unpackhi_epi16(productLow, productCarry)));
+    sums =
+        _mm256_add_epi32(sums, _mm256_add_epi32(_mm256_unpacklo_epi16(productLow, productCarry),
+                                                _mm256_unpackhi_epi16(productLow, productCarry)));
     return _mm256_add_epi32(
         sums, _mm256_slli_epi32(_mm256_madd_epi16(productHigh, _mm256_set1_epi16(1)), 16));
   }

@@ -55,11 +55,17 @@ struct Neon {
   static Bytes Less(Bytes a, Bytes b) { return vcltq_u8(a, b); }
   static Bytes Select(Bytes mask, Bytes a, Bytes b) { return vbslq_u8(mask, a, b); }
   template <int n>
-  static Bytes ShiftLeft(Bytes b) { return vshlq_n_u8(b, n); }
+  static Bytes ShiftLeft(Bytes b) {
+    return vshlq_n_u8(b, n);
+  }
   template <int n>
-  static Bytes ShiftRight(Bytes b) { return vshrq_n_u8(b, n); }
+  static Bytes ShiftRight(Bytes b) {
+    return vshrq_n_u8(b, n);
+  }
   template <int n>
-  static Bytes LanesUp(Bytes b) { return vextq_u8(vdupq_n_u8(0), b, 16 - n); }
+  static Bytes LanesUp(Bytes b) {
+    return vextq_u8(vdupq_n_u8(0), b, 16 - n);
+  }
   static bool Any(Bytes mask) { return Nibbles(mask) != 0; }
   static bool AllAscii(Bytes b) { return Nibbles(vcgeq_u8(b, vdupq_n_u8(0x80))) == 0; }
   static uint32_t Bits(Bytes mask) {
@@ -114,13 +120,15 @@ struct Neon {
   static Words Greater(Words a, Words b) { return vcgtq_u16(a, b); }
   static Words Select(Words mask, Words a, Words b) { return vbslq_u16(mask, a, b); }
   template <int n>
-  static Words ShiftLeft(Words w) { return vshlq_n_u16(w, n); }
-  template <int n>
-  static Words ShiftRight(Words w) { return vshrq_n_u16(w, n); }
-  static bool Any(Words mask) { return Any(vreinterpretq_u8_u16(mask)); }
-  static uint32_t Bits(Words mask) {
-    return Bits(vcombine_u8(vmovn_u16(mask), vdup_n_u8(0)));
+  static Words ShiftLeft(Words w) {
+    return vshlq_n_u16(w, n);
   }
+  template <int n>
+  static Words ShiftRight(Words w) {
+    return vshrq_n_u16(w, n);
+  }
+  static bool Any(Words mask) { return Any(vreinterpretq_u8_u16(mask)); }
+  static uint32_t Bits(Words mask) { return Bits(vcombine_u8(vmovn_u16(mask), vdup_n_u8(0))); }
   // Bits(a) | Bits(b) << 8, in one gathering.
   static uint32_t Bits(Words a, Words b) { return Bits(vcombine_u8(vmovn_u16(a), vmovn_u16(b))); }
   static Bytes ZipLow(Words a, Words b) {
@@ -178,7 +186,8 @@ struct Neon {
     const uint16x8_t b = vld1q_u16(src + 8);
     vst1q_u8(reinterpret_cast<uint8_t*>(dst), vcombine_u8(vmovn_u16(a), vmovn_u16(b)));
     const uint16x8_t maxAscii = vdupq_n_u16(0x7F);
-    return Nibbles(vcombine_u8(vmovn_u16(vcgtq_u16(a, maxAscii)), vmovn_u16(vcgtq_u16(b, maxAscii))));
+    return Nibbles(
+        vcombine_u8(vmovn_u16(vcgtq_u16(a, maxAscii)), vmovn_u16(vcgtq_u16(b, maxAscii))));
   }
 
   // Byte classes, for measuring.
@@ -226,9 +235,7 @@ struct Neon {
   static Lanes16 Or16(Lanes16 a, Lanes16 b) { return vorrq_u16(a, b); }
   static Lanes16 Add16(Lanes16 a, Lanes16 b) { return vaddq_u16(a, b); }
   static Lanes16 Sub16(Lanes16 a, Lanes16 b) { return vsubq_u16(a, b); }
-  static Lanes16 Below16(Lanes16 v, Unit limit) {
-    return vcltq_u16(v, vdupq_n_u16(limit));
-  }
+  static Lanes16 Below16(Lanes16 v, Unit limit) { return vcltq_u16(v, vdupq_n_u16(limit)); }
   static bool Any16(Lanes16 mask) {
     return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(mask, 4)), 0) != 0;
   }

@@ -114,7 +114,8 @@ struct Scalar {
   // Adds one to each lane of `count` where `mask` is set; a lane holds 255.
   static Bytes AddOnes(Bytes count, Bytes mask) { return {count.v + (mask.v >> 7)}; }
   static std::size_t SumLanes(Bytes count) {
-    const uint64_t pairs = (count.v & 0x00FF00FF00FF00FFull) + ((count.v >> 8) & 0x00FF00FF00FF00FFull);
+    const uint64_t pairs =
+        (count.v & 0x00FF00FF00FF00FFull) + ((count.v >> 8) & 0x00FF00FF00FF00FFull);
     return static_cast<std::size_t>((pairs * kEveryWord) >> 48);
   }
 
@@ -155,8 +156,7 @@ struct Scalar {
 
   static Lanes16 Load16(const Unit* at) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return uint64_t{at[0]} | uint64_t{at[1]} << 16 | uint64_t{at[2]} << 32 |
-           uint64_t{at[3]} << 48;
+    return uint64_t{at[0]} | uint64_t{at[1]} << 16 | uint64_t{at[2]} << 32 | uint64_t{at[3]} << 48;
 #else
     uint64_t word;
     std::memcpy(&word, at, sizeof(word));

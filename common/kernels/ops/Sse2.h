@@ -76,7 +76,9 @@ struct Sse2 {
   }
   // Lane i + n takes lane i; the first n lanes become zero.
   template <int n>
-  static Bytes LanesUp(Bytes b) { return {_mm_slli_si128(b.v, n)}; }
+  static Bytes LanesUp(Bytes b) {
+    return {_mm_slli_si128(b.v, n)};
+  }
   static bool Any(Bytes mask) { return _mm_movemask_epi8(mask.v) != 0; }
   static bool AllAscii(Bytes b) { return _mm_movemask_epi8(b.v) == 0; }
   // One bit per lane of a mask, lane i at bit i.
@@ -108,9 +110,13 @@ struct Sse2 {
     return {_mm_or_si128(_mm_and_si128(mask.v, a.v), _mm_andnot_si128(mask.v, b.v))};
   }
   template <int n>
-  static Words ShiftLeft(Words w) { return {_mm_slli_epi16(w.v, n)}; }
+  static Words ShiftLeft(Words w) {
+    return {_mm_slli_epi16(w.v, n)};
+  }
   template <int n>
-  static Words ShiftRight(Words w) { return {_mm_srli_epi16(w.v, n)}; }
+  static Words ShiftRight(Words w) {
+    return {_mm_srli_epi16(w.v, n)};
+  }
   static bool Any(Words mask) { return _mm_movemask_epi8(mask.v) != 0; }
   // One bit per lane of a mask, lane i at bit i.
   static uint32_t Bits(Words mask) {
@@ -193,7 +199,7 @@ struct Sse2 {
   using Lanes16 = __m128i;
   static constexpr uint32_t kLanes16 = 8;
   static constexpr uint32_t kBitStride16 = 2;  // Bits16: lane i at bit 2i
-  using Narrower16 = void;  // fewer than 8 positions: one by one
+  using Narrower16 = void;                     // fewer than 8 positions: one by one
   // KernelTable::shortSearchUnits.
   static constexpr uint32_t kShortSearchUnits16 = 48;
   // KernelTable::findShortUnits: SSE2's blocks, for every x86 level.
@@ -237,8 +243,7 @@ struct Sse2 {
     sums = _mm_add_epi32(sums, _mm_add_epi32(_mm_unpacklo_epi16(productLow, productCarry),
                                              _mm_unpackhi_epi16(productLow, productCarry)));
     // Pairwise sums of the high products; only their low 16 bits count.
-    return _mm_add_epi32(sums,
-                         _mm_slli_epi32(_mm_madd_epi16(productHigh, _mm_set1_epi16(1)), 16));
+    return _mm_add_epi32(sums, _mm_slli_epi32(_mm_madd_epi16(productHigh, _mm_set1_epi16(1)), 16));
   }
   static uint32_t Sum32(Sums32 sums) {
     sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));

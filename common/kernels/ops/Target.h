@@ -15,9 +15,8 @@
 #define VELTO_KERNEL_PRAGMA(text) _Pragma(#text)
 
 #if defined(__clang__)
-#define VELTO_TARGET_BEGIN(features)                                                    \
-  VELTO_KERNEL_PRAGMA(clang attribute push(__attribute__((target(features))), \
-                                           apply_to = function))
+#define VELTO_TARGET_BEGIN(features) \
+  VELTO_KERNEL_PRAGMA(clang attribute push(__attribute__((target(features))), apply_to = function))
 #define VELTO_TARGET_END VELTO_KERNEL_PRAGMA(clang attribute pop)
 #elif defined(__GNUC__)
 #define VELTO_TARGET_BEGIN(features) \
