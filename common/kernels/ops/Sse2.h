@@ -32,9 +32,9 @@ struct Sse2 {
   static constexpr std::size_t kAsciiBytes = 16;
   static constexpr std::size_t kAsciiUnits = 16;
   // Whether the block decoder leaves a two-byte letter between ASCII bytes
-  // to the plain loop: on x86 that takes a third fewer instructions on
-  // French and German text and 2-6 % more on Cyrillic. (The encoder's
-  // blocks of ASCII and two-byte units take such letters without a branch.)
+  // to the plain loop: on x86 that is cheaper on Latin text with a few
+  // accents, and costs little on Cyrillic. (The encoder's blocks of ASCII and
+  // two-byte units take such letters without a branch.)
   static constexpr bool kLoneLettersAlone = true;
 
   static __m128i Load(const void* at) { return _mm_loadu_si128(static_cast<const __m128i*>(at)); }
