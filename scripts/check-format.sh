@@ -8,7 +8,13 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 "$root/scripts/install-deps.sh" clang-format-14
-mapfile -t files < <(git ls-files '*.c' '*.cpp' '*.h')
+# The tree's own sources (not build/, nor anything fetched beside it).
+mapfile -t files < <(find common platform tests fuzz bench examples -type f \
+  \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort)
+if [ ${#files[@]} -eq 0 ]; then
+  echo "check-format: no C or C++ file found under $root" >&2
+  exit 1
+fi
 if [ "${1:-}" = --fix ]; then
   clang-format-14 -i "${files[@]}"
   exit 0
