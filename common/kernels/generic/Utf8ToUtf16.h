@@ -181,6 +181,29 @@ __attribute__((always_inline)) inline void FourByteRun(const uint8_t* src, std::
   *out = o;
 }
 
+// From a lead byte that is not ASCII: the run of letters of its length, or,
+// where it starts no well-formed character, one U+FFFD for its maximal
+// ill-formed subsequence.
+template <class Ops>
+__attribute__((always_inline)) inline void LetterRunOrReplacement(const uint8_t* src,
+                                                                  std::size_t length, Unit* dst,
+                                                                  std::size_t* in, std::size_t* out,
+                                                                  bool* wellFormed) {
+  const unsigned lead = src[*in];
+  const std::size_t before = *in;
+  if (lead < 0xE0) {
+    TwoByteRun<Ops>(src, length, dst, in, out);
+  } else if (lead < 0xF0) {
+    ThreeByteRun<Ops>(src, length, dst, in, out);
+  } else {
+    FourByteRun<Ops>(src, length, dst, in, out);
+  }
+  if (*in != before) return;
+  *wellFormed = false;
+  *in += unicode::Utf8SequenceLength(src + *in, length - *in);
+  dst[(*out)++] = static_cast<Unit>(unicode::kReplacementCharacter);
+}
+
 // Every step writes below dst + in + its reach (no sequence gives more
 // units than bytes), and the loops keep in + reach within `length`: the
 // larger of the block step's reach and the ASCII step's. Where the ASCII
@@ -236,18 +259,7 @@ void DecodeSteps(const uint8_t* src, std::size_t length, Unit* dst, bool* wellFo
       ++in;
       continue;
     }
-    const std::size_t before = in;
-    if (lead < 0xE0) {
-      TwoByteRun<Ops>(src, length, dst, &in, &out);
-    } else if (lead < 0xF0) {
-      ThreeByteRun<Ops>(src, length, dst, &in, &out);
-    } else {
-      FourByteRun<Ops>(src, length, dst, &in, &out);
-    }
-    if (in != before) continue;
-    *wellFormed = false;
-    in += unicode::Utf8SequenceLength(src + in, length - in);
-    dst[out++] = static_cast<Unit>(unicode::kReplacementCharacter);
+    LetterRunOrReplacement<Ops>(src, length, dst, &in, &out, wellFormed);
   }
   *inAt = in;
   *outAt = out;
@@ -278,18 +290,7 @@ __attribute__((noinline)) std::size_t DecodeTail(const uint8_t* src, std::size_t
       ++in;
       continue;
     }
-    const std::size_t before = in;
-    if (lead < 0xE0) {
-      TwoByteRun<Ops>(src, length, dst, &in, &out);
-    } else if (lead < 0xF0) {
-      ThreeByteRun<Ops>(src, length, dst, &in, &out);
-    } else {
-      FourByteRun<Ops>(src, length, dst, &in, &out);
-    }
-    if (in != before) continue;
-    *wellFormed = false;
-    in += unicode::Utf8SequenceLength(src + in, length - in);
-    dst[out++] = static_cast<Unit>(unicode::kReplacementCharacter);
+    LetterRunOrReplacement<Ops>(src, length, dst, &in, &out, wellFormed);
   }
   return out;
 }
